@@ -1,0 +1,52 @@
+#pragma once
+// What tests need of the layer: a headless application, a loop-pumping wait, message boxes
+// that are recorded and answered instead of shown, and the operations a person would perform.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+namespace testing_support {
+
+// Creates the toolkit's application object (offscreen unless a platform is set) and sets the locale.
+void InitApplication(int& argc, char** argv);
+
+// Processes events until the condition holds or the timeout passes; returns whether it held.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Processes events for the given time, for checking that nothing more arrives.
+void PumpFor(int milliseconds);
+
+struct MessageBoxRecord {
+  CString text;
+  CString caption;
+  UINT type = 0;
+  HWND owner = nullptr;
+};
+// Every message box goes to the handler instead of the screen; its result is the box's answer.
+// An empty handler restores real boxes.
+using MessageBoxHandler = std::function<int(const MessageBoxRecord&)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+enum class Key { Enter, Escape, F1, Tab };
+void PressKey(HWND window, Key key);
+void Click(HWND button);
+void TypeText(HWND edit, const CString& text);  // replaces the field's text, as a person typing
+void SelectListRow(HWND list, int index);       // -1 clears the selection
+int ListTopIndex(HWND list);
+
+struct ControlGeometry {
+  int x, y, width, height;  // pixels, relative to the dialog's client area
+};
+ControlGeometry GetGeometry(HWND window);
+std::string AccessibleName(HWND window);
+bool IsVisible(HWND window);
+bool HasFocus(HWND window);
+// Base units of the dialog's font in pixels, as used to convert dialog units.
+void DialogBaseUnits(HWND dialog, int& baseX, int& baseY);
+
+// Makes AfxSocketInit fail, for the start-up failure path.
+void FailSocketInit(bool fail);
+
+}  // namespace testing_support

@@ -1,0 +1,15 @@
+#pragma once
+// Calendar time and the local time of day, as the run-time library offers them.
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "platform/WinTypes.h"
+
+using __time64_t = std::int64_t;
+
+__time64_t _time64(__time64_t* out);
+// 0 on success; EINVAL when the time cannot be converted.
+int _localtime64_s(std::tm* result, const __time64_t* time);
+// strftime into a wide buffer; 0 when the result does not fit.
+std::size_t wcsftime(WCHAR* buffer, std::size_t size, const WCHAR* format, const std::tm* time);
