@@ -1,12 +1,25 @@
 // The toolkit's application object and the loop-pumping waits that tests use.
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <memory>
 
 #include "platform/Testing.h"
+
+namespace {
+
+// Blocks until an event arrives or the time passes; a timer bounds the wait.
+void WaitOnce(int milliseconds) {
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(std::max(1, milliseconds));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
 
 namespace testing_support {
 
@@ -21,8 +34,7 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!condition()) {
     if (deadline.hasExpired()) return condition();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WaitOnce(static_cast<int>(std::min<qint64>(10, deadline.remainingTime())));
   }
   return true;
 }
@@ -30,9 +42,7 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
 void PumpFor(int milliseconds) {
   QDeadlineTimer deadline(milliseconds);
   while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                    static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WaitOnce(static_cast<int>(deadline.remainingTime()));
   }
 }
 
