@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <clocale>
-#include <memory>
 
 #include "platform/Testing.h"
 
@@ -26,8 +25,10 @@ namespace testing_support {
 void InitApplication(int& argc, char** argv) {
   std::setlocale(LC_ALL, "");
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static std::unique_ptr<QApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  // Lives until the process ends: the toolkit does not expect to be torn down during static
+  // destruction, and a pointer held here is not a leak.
+  static QApplication* app = nullptr;
+  if (!QCoreApplication::instance()) app = new QApplication(argc, argv);
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
