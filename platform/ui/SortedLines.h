@@ -1,0 +1,40 @@
+#pragma once
+// The lines of a sorted list box: kept in case-insensitive order, stored compactly (one byte per
+// character for lines whose characters all fit in one byte, two otherwise) in large reused blocks,
+// so that a list of millions of long lines stays small and fast. Knows nothing of the toolkit.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class SortedLines {
+ public:
+  SortedLines();
+  ~SortedLines();
+  SortedLines(const SortedLines&) = delete;
+  SortedLines& operator=(const SortedLines&) = delete;
+
+  // Inserts at the sorted place, after any equal lines; returns that index, or -1 when the line
+  // cannot be stored.
+  int Insert(std::u16string_view line);
+  // Removes the line at index; false when there is none.
+  bool Erase(int index);
+  void Clear();
+
+  int Count() const;
+  int Length(int index) const;          // -1 when there is no such line
+  std::u16string At(int index) const;   // empty when there is no such line
+  // Copies the line's characters (no terminator) to out, which holds Length(index) characters.
+  void CopyTo(int index, char16_t* out) const;
+
+  // The first line, after startAfter and wrapping round to the top, that begins with prefix
+  // (case-insensitive); -1 when none does. startAfter -1 searches from the top.
+  int FindPrefix(int startAfter, std::u16string_view prefix) const;
+
+  // Bytes held for the lines, for benchmarks.
+  std::size_t StorageBytes() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
