@@ -1,0 +1,158 @@
+#include "server/KestraneDlg.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Gdi.h"
+#include "platform/Runtime.h"
+#include "server/KestraneMessages.h"
+#include "shared/FormatSocketError.h"
+#include "shared/MinimisedIcon.h"
+#include "shared/OutgoingText.h"
+#include "shared/TimestampedLine.h"
+
+BEGIN_MESSAGE_MAP(CKestraneDlg, CDialogEx)
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_BN_CLICKED(IDC_LISTEN, &CKestraneDlg::OnBnClickedListen)
+  ON_MESSAGE(WM_LOG_MESSAGE, &CKestraneDlg::OnLogMessage)
+  ON_MESSAGE(WM_ADD_CLIENT, &CKestraneDlg::OnAddClient)
+  ON_MESSAGE(WM_RECV_MESSAGE, &CKestraneDlg::OnRecvMessage)
+  ON_MESSAGE(WM_CLIENT_CLOSE, &CKestraneDlg::OnClientClose)
+  ON_BN_CLICKED(IDC_SEND, &CKestraneDlg::OnBnClickedSend)
+END_MESSAGE_MAP()
+
+namespace {
+const CString& TextOf(WPARAM wParam) { return *reinterpret_cast<const CString*>(wParam); }
+}  // namespace
+
+CKestraneDlg::CKestraneDlg(CWnd* parent) : CDialogEx(IDD_MAIN_DIALOG, parent) {
+  m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+CKestraneDlg::~CKestraneDlg() = default;
+
+void CKestraneDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, IDC_IPADDRESS, m_ipAddress);
+  DDX_Text(pDX, IDC_PORT, m_nPort);
+  DDX_Control(pDX, IDC_LOG_LIST, m_logList);
+  DDX_Control(pDX, IDC_CLIENT_LIST, m_clientList);
+  DDX_Control(pDX, IDC_RECV_LIST, m_recvList);
+  DDX_Text(pDX, IDC_SEND_TEXT, m_strSendText);
+}
+
+BOOL CKestraneDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+  m_ipAddress.SetAddress(0x7F000001);  // 127.0.0.1
+  m_nPort = 6868;
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CKestraneDlg::OnPaint() {
+  if (IsIconic()) DrawIconCentred(*this, m_hIcon);
+}
+
+HCURSOR CKestraneDlg::OnQueryDragIcon() { return m_hIcon; }
+
+LRESULT CKestraneDlg::OnLogMessage(WPARAM wParam, LPARAM /*lParam*/) {
+  AddTimestampedLine(m_logList, TextOf(wParam));
+  return 0;
+}
+
+LRESULT CKestraneDlg::OnAddClient(WPARAM wParam, LPARAM /*lParam*/) {
+  AddAndScroll(m_clientList, TextOf(wParam));
+  return 0;
+}
+
+LRESULT CKestraneDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
+  AddTimestampedLine(m_recvList, TextOf(wParam));
+  return 0;
+}
+
+LRESULT CKestraneDlg::OnClientClose(WPARAM wParam, LPARAM /*lParam*/) {
+  const int clientId = static_cast<int>(static_cast<std::uint32_t>(wParam));
+  m_listenSocket.RemoveConnection(clientId);
+
+  // The prefix ends with " IP: " so that client 1's prefix never matches client 11's entry.
+  CString prefix;
+  prefix.Format(u"%d: Client%d IP: ", clientId, clientId);
+  int index = m_clientList.FindString(0, prefix);
+  while (index != LB_ERR) {
+    m_clientList.DeleteString(static_cast<UINT>(index));
+    index = m_clientList.FindString(index, prefix);
+  }
+
+  CString text;
+  text.Format(u"Client%d disconnected!", clientId);
+  AddTimestampedLine(m_logList, text);
+  return 0;
+}
+
+void CKestraneDlg::OnBnClickedListen() {
+  UpdateData(TRUE);
+  m_listenSocket.Close();
+  m_listenSocket.m_hNotifyWnd = m_hWnd;
+
+  CString address;
+  m_ipAddress.GetWindowText(address);
+  const BOOL created = m_listenSocket.Create(m_nPort, SOCK_STREAM, 63, address);
+  if (!CheckSocketResult(created, u"Server socket Create")) return;
+
+  CString port;
+  port.Format(u"%d", static_cast<int>(m_nPort));
+  CString createdLine = u"Server create socket on IP: " + address + u", Port = " + port + u".";
+  SendMessageW(m_hWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&createdLine), 0);
+
+  const BOOL listening = winsock::listen(m_listenSocket.m_hSocket, 5) != SOCKET_ERROR;
+  if (!CheckSocketResult(listening, u"Server socket listen")) return;
+
+  CString listeningLine = u"Server socket is listening!";
+  SendMessageW(m_hWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&listeningLine), 0);
+}
+
+BOOL CKestraneDlg::CheckSocketResult(BOOL result, CString operation) {
+  if (result) return TRUE;
+
+  // Taken before closing, which may change the thread's last error.
+  const int error = static_cast<int>(GetLastError());
+  m_listenSocket.Close();
+  if (error == WSAEWOULDBLOCK) return TRUE;
+
+  const CString message = FormatSocketError(operation, error);
+  if (!message.IsEmpty()) MessageBox(message, nullptr, MB_OK);
+  return FALSE;
+}
+
+int CKestraneDlg::GetSelectedClientId() {
+  const int selected = m_clientList.GetCurSel();
+  if (selected < 0) return 0;
+
+  CString entry;
+  m_clientList.GetText(selected, entry);
+  const int colon = entry.Find(u':');
+  const CString number = colon < 0 ? CString() : entry.Left(colon);
+  return _wtoi(number);
+}
+
+void CKestraneDlg::OnBnClickedSend() {
+  UpdateData(TRUE);
+
+  const int clientId = GetSelectedClientId();
+  if (clientId <= 0) MessageBox(u"Please select one client!", nullptr, MB_OK);
+
+  // The box above runs a loop of its own, so the registry is searched only after it.
+  CClientSocket* connection = m_listenSocket.FindConnection(clientId);
+  if (!connection) return;
+
+  const std::string converted = ConvertOutgoingText(m_strSendText);
+  if (static_cast<int>(converted.size()) > kMaxSendBytes) {
+    MessageBox(u"Send data is over send buffer!", nullptr, MB_OK);
+    return;
+  }
+  const SendBuffer buffer(converted);
+  connection->Send(buffer.Data(), static_cast<int>(converted.size()), 0);
+}

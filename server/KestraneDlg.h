@@ -1,0 +1,45 @@
+#pragma once
+// Kestrane's one window: the address and port to listen on, the connected clients, the text to
+// send, and the received and log lists. Owns the listening socket (and through it the registry
+// of connections); the sockets report to it with the private messages of KestraneMessages.h.
+#include "platform/Controls.h"
+#include "platform/Dialog.h"
+#include "server/ListenSocket.h"
+#include "server/Resource.h"
+
+class CKestraneDlg : public CDialogEx {
+ public:
+  explicit CKestraneDlg(CWnd* parent = nullptr);
+  ~CKestraneDlg() override;
+
+  enum { IDD = IDD_MAIN_DIALOG };
+
+  HICON m_hIcon;
+  CListenSocket m_listenSocket;
+  CIPAddressCtrl m_ipAddress;
+  UINT m_nPort = 0;
+  CListBox m_logList;
+  CListBox m_clientList;
+  CListBox m_recvList;
+  CString m_strSendText;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  void OnBnClickedListen();
+  LRESULT OnLogMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnAddClient(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRecvMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnClientClose(WPARAM wParam, LPARAM lParam);
+  void OnBnClickedSend();
+
+  // TRUE when the step on the listening socket succeeded; otherwise closes it and reports why.
+  BOOL CheckSocketResult(BOOL result, CString operation);
+  // The client number of the selected entry, 0 when none is selected or it has no number.
+  int GetSelectedClientId();
+
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,49 @@
+#include "server/ListenSocket.h"
+
+#include <algorithm>
+
+#include "platform/Wnd.h"
+#include "server/KestraneMessages.h"
+
+void CListenSocket::OnAccept(int nErrorCode) {
+  if (nErrorCode != 0) return;
+
+  auto* connection = new CClientSocket;
+  connection->m_hNotifyWnd = m_hNotifyWnd;
+  if (!Accept(*connection)) {
+    const int error = static_cast<int>(GetLastError());
+    delete connection;
+    CString text;
+    text.Format(u"Accept error, error code: %d.", error);
+    SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&text), 0);
+    return;
+  }
+  m_connections.push_back(connection);
+
+  CString address;
+  UINT port = 0;
+  connection->GetPeerName(address, port);
+  connection->m_nClientId = ++m_nClientCount;
+
+  CString entry;
+  entry.Format(u"%d: Client%d IP: ", connection->m_nClientId, connection->m_nClientId);
+  entry += address;
+  SendMessageW(m_hNotifyWnd, WM_ADD_CLIENT, reinterpret_cast<WPARAM>(&entry), 0);
+  entry += u" connected!";
+  SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&entry), 0);
+}
+
+CClientSocket* CListenSocket::FindConnection(int clientId) const {
+  auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                            [clientId](const CClientSocket* c) { return c->m_nClientId == clientId; });
+  return found == m_connections.end() ? nullptr : *found;
+}
+
+void CListenSocket::RemoveConnection(int clientId) {
+  auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                            [clientId](const CClientSocket* c) { return c->m_nClientId == clientId; });
+  if (found == m_connections.end()) return;
+  CClientSocket* connection = *found;
+  m_connections.erase(found);
+  delete connection;
+}
