@@ -1,0 +1,61 @@
+#include "client/ClientSocket.h"
+
+#include <array>
+
+#include "client/DorvelMessages.h"
+#include "platform/WinApp.h"
+#include "platform/Wnd.h"
+#include "shared/FormatSocketError.h"
+#include "shared/ReceivedText.h"
+
+namespace {
+
+constexpr int kReceiveBufferSize = 1024;
+
+void Log(HWND window, const CString& text, LPARAM connectionState) {
+  SendMessageW(window, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&text), connectionState);
+}
+
+}  // namespace
+
+void CClientSocket::OnConnect(int nErrorCode) {
+  if (nErrorCode != 0) {
+    ReportConnectFailure(nErrorCode);
+    return;
+  }
+  Log(m_hNotifyWnd, u"Connect server successfully!", kConnectionUp);
+}
+
+void CClientSocket::ReportConnectFailure(int errorCode) {
+  CString text = FormatSocketError(u"Client connect", errorCode);
+  // The system may have no text for the id; the user must still learn that the attempt failed,
+  // and the window must get its button back.
+  if (text.IsEmpty()) text.Format(u" %s failed with error id %d.", u"Client connect", errorCode);
+  AfxMessageBox(text, MB_OK);
+  Log(m_hNotifyWnd, text, kNoConnection);
+  ShutdownAndClose();
+}
+
+void CClientSocket::OnReceive(int /*nErrorCode*/) {
+  std::array<char, kReceiveBufferSize> buffer{};
+  Receive(buffer.data(), kReceiveBufferSize, 0);
+
+  CString line;
+  line.Format(u"Server message: %s", ConvertReceivedText(buffer.data(), buffer.size()));
+  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, reinterpret_cast<WPARAM>(&line), 0);
+}
+
+void CClientSocket::OnClose(int nErrorCode) {
+  CString text;
+  if (nErrorCode != 0)
+    text.Format(u"Client socket close error, error code:%d.", nErrorCode);
+  else
+    text = u"Close client socket successfully!";
+  Log(m_hNotifyWnd, text, kNoConnection);
+  ShutdownAndClose();
+}
+
+void CClientSocket::ShutdownAndClose() {
+  winsock::shutdown(m_hSocket, SD_SEND);
+  Close();
+}

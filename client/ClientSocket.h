@@ -1,0 +1,23 @@
+#pragma once
+// Dorvel's one connection to a server: reports whether the attempt succeeded, shows what the
+// server sends and reports the end of the connection. A member of the window, reused for every
+// connection; only the socket inside comes and goes.
+#include "platform/AsyncSocket.h"
+
+class CClientSocket : public CAsyncSocket {
+ public:
+  HWND m_hNotifyWnd = nullptr;
+
+  // Reports a failed connection attempt (box and log line) and closes the socket. Also used
+  // when the attempt fails at once, so that the window never waits for a notification that
+  // cannot come.
+  void ReportConnectFailure(int errorCode);
+
+ protected:
+  void OnConnect(int nErrorCode) override;
+  void OnReceive(int nErrorCode) override;
+  void OnClose(int nErrorCode) override;
+
+ private:
+  void ShutdownAndClose();
+};

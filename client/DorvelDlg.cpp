@@ -1,0 +1,106 @@
+#include "client/DorvelDlg.h"
+
+#include <cstdint>
+#include <string>
+
+#include "client/DorvelMessages.h"
+#include "platform/Gdi.h"
+#include "shared/MinimisedIcon.h"
+#include "shared/OutgoingText.h"
+#include "shared/TimestampedLine.h"
+
+BEGIN_MESSAGE_MAP(CDorvelDlg, CDialogEx)
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_MESSAGE(WM_LOG_MESSAGE, &CDorvelDlg::OnLogMessage)
+  ON_MESSAGE(WM_RECV_MESSAGE, &CDorvelDlg::OnRecvMessage)
+  ON_BN_CLICKED(IDC_CONNECT, &CDorvelDlg::OnBnClickedConnect)
+  ON_BN_CLICKED(IDC_SEND, &CDorvelDlg::OnBnClickedSend)
+END_MESSAGE_MAP()
+
+namespace {
+const CString& TextOf(WPARAM wParam) { return *reinterpret_cast<const CString*>(wParam); }
+}  // namespace
+
+CDorvelDlg::CDorvelDlg(CWnd* parent) : CDialogEx(IDD_MAIN_DIALOG, parent) {
+  m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+CDorvelDlg::~CDorvelDlg() = default;
+
+void CDorvelDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, IDC_LOG_LIST, m_logList);
+  DDX_Control(pDX, IDC_IPADDRESS, m_ipAddress);
+  DDX_Text(pDX, IDC_PORT, m_nPort);
+  DDX_Control(pDX, IDC_CONNECT, m_connectButton);
+  DDX_Text(pDX, IDC_SEND_TEXT, m_strSendText);
+  DDX_Control(pDX, IDC_RECV_LIST, m_recvList);
+}
+
+BOOL CDorvelDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+  m_ipAddress.SetAddress(0x7F000001);  // 127.0.0.1
+  m_nPort = 6868;
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDorvelDlg::OnPaint() {
+  if (IsIconic()) DrawIconCentred(*this, m_hIcon);
+}
+
+HCURSOR CDorvelDlg::OnQueryDragIcon() { return m_hIcon; }
+
+LRESULT CDorvelDlg::OnLogMessage(WPARAM wParam, LPARAM lParam) {
+  AddTimestampedLine(m_logList, TextOf(wParam));
+  m_connectButton.SetWindowText(static_cast<std::int32_t>(lParam) == kConnectionUp ? u"Disconnect" : u"Connect");
+  m_connectButton.EnableWindow(TRUE);
+  UpdateData(FALSE);
+  return 0;
+}
+
+LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
+  AddTimestampedLine(m_recvList, TextOf(wParam));
+  return 0;
+}
+
+void CDorvelDlg::OnBnClickedConnect() {
+  UpdateData(TRUE);
+  m_connectButton.EnableWindow(FALSE);
+
+  if (m_clientSocket.m_hSocket == INVALID_SOCKET) {
+    const BOOL created = m_clientSocket.Create(0, SOCK_STREAM, 63, nullptr);
+    m_clientSocket.m_hNotifyWnd = m_hWnd;
+    if (!created) {
+      m_clientSocket.ReportConnectFailure(static_cast<int>(GetLastError()));
+      return;
+    }
+    CString address;
+    m_ipAddress.GetWindowText(address);
+    // Under way is the usual answer; its end comes through the socket's OnConnect.
+    if (!m_clientSocket.Connect(address, m_nPort) && GetLastError() != WSAEWOULDBLOCK)
+      m_clientSocket.ReportConnectFailure(static_cast<int>(GetLastError()));
+    return;
+  }
+
+  winsock::shutdown(m_clientSocket.m_hSocket, SD_SEND);
+  m_clientSocket.Close();
+  m_clientSocket.m_hNotifyWnd = nullptr;
+  CString text = u"Client socket closed";
+  SendMessageW(m_hWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&text), kNoConnection);
+}
+
+void CDorvelDlg::OnBnClickedSend() {
+  UpdateData(TRUE);
+
+  const std::string converted = ConvertOutgoingText(m_strSendText);
+  if (static_cast<int>(converted.size()) > kMaxSendBytes) {
+    MessageBox(u"Send data is over send buffer!", nullptr, MB_OK);
+    return;
+  }
+  const SendBuffer buffer(converted);
+  m_clientSocket.Send(buffer.Data(), static_cast<int>(converted.size()), 0);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The private messages through which Dorvel's socket and commands report to its window.
+// wParam carries the address of a CString that the sender owns for the duration of the call.
+#include "platform/WinTypes.h"
+
+// lParam 1: the connection is up; any other value: there is none.
+constexpr UINT WM_LOG_MESSAGE = WM_APP + 200;
+constexpr UINT WM_RECV_MESSAGE = WM_APP + 201;
+
+constexpr LPARAM kConnectionUp = 1;
+constexpr LPARAM kNoConnection = 0;
