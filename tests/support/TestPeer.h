@@ -1,0 +1,55 @@
+#pragma once
+// The other end of a connection in tests: plain non-blocking POSIX sockets on 127.0.0.1, so that
+// the program under test and its event loop keep running while the test drives the peer.
+#include <cstdint>
+#include <string>
+
+class TestPeer {
+ public:
+  TestPeer() = default;
+  explicit TestPeer(int fd) : m_fd(fd) {}
+  TestPeer(TestPeer&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+  TestPeer& operator=(TestPeer&& other) noexcept;
+  ~TestPeer();
+
+  // Starts a connection to 127.0.0.1:port; the handshake completes in the kernel's backlog.
+  static TestPeer ConnectTo(std::uint16_t port);
+
+  bool IsOpen() const { return m_fd >= 0; }
+  int fd() const { return m_fd; }
+  // Sends everything, waiting (bounded) while the kernel's buffer is full.
+  bool SendAll(const std::string& bytes);
+  // Reads what has arrived so far without waiting; appends to Received().
+  void Drain();
+  const std::string& Received() const { return m_received; }
+  bool PeerClosed() const { return m_peerClosed; }
+
+  void Close();          // orderly: FIN
+  void Reset();          // abortive: RST
+  void ShutdownWrite();  // half-close: FIN, but stays open for reading
+
+ private:
+  int m_fd = -1;
+  std::string m_received;
+  bool m_peerClosed = false;
+};
+
+// A listening socket for tests that need a server: bound to 127.0.0.1 on a port the system chose.
+class TestListener {
+ public:
+  TestListener();
+  ~TestListener();
+  TestListener(const TestListener&) = delete;
+  TestListener& operator=(const TestListener&) = delete;
+
+  std::uint16_t Port() const { return m_port; }
+  // Takes a waiting connection without blocking; an empty peer when none waits.
+  TestPeer TryAccept();
+
+ private:
+  int m_fd = -1;
+  std::uint16_t m_port = 0;
+};
+
+// The number of descriptors the process holds, for leak checks.
+int OpenDescriptorCount();
