@@ -1,0 +1,44 @@
+# Shared by scripts/run, scripts/test and .ci/run: the package check and the build.
+# Sourced, not run.
+
+KD_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+kd_log() { printf '==> %s\n' "$*" >&2; }
+
+# The packages of the given groups (build, test) from scripts/packages.
+kd_packages() {
+  local groups=" $* "
+  awk -v groups="$groups" '!/^#/ && NF >= 2 && index(groups, " " $2 " ") { print $1 }' \
+    "$KD_ROOT/scripts/packages"
+}
+
+# Installs whichever of the groups' packages are missing. Asks apt nothing when none are.
+kd_ensure_packages() {
+  local missing=() pkg status
+  for pkg in $(kd_packages "$@"); do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [[ $status == installed ]] || missing+=("$pkg")
+  done
+  ((${#missing[@]})) || return 0
+
+  kd_log "installing ${missing[*]}"
+  local sudo=()
+  if ((EUID != 0)); then
+    command -v sudo >/dev/null || { kd_log "not root and no sudo: install ${missing[*]}"; return 1; }
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Configures (always: quick when nothing changed, and it picks up folders that appeared since)
+# and builds. kd_build <dir> <build type> [cmake -D options...]
+kd_build() {
+  local dir=$1 type=$2
+  shift 2
+  local generator=()
+  [[ -f $dir/CMakeCache.txt ]] || generator=(-G Ninja)
+  cmake -S "$KD_ROOT" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$dir" -j "${KD_JOBS:-$(nproc)}"
+}

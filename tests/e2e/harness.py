@@ -1,0 +1,500 @@
+"""Drives the built programs as a person would: on an X display of their own (Xvfb), through the
+accessibility bus (pyatspi) and real input (xdotool).
+
+    with Session(artifacts) as session:
+        app = session.launch([kestrane])
+        window = app.window("Kestrane version 0.8.0")
+        app.press("Listen")
+        app.key("Escape")
+        assert app.wait_exit() == 0
+
+A Session owns Xvfb, a private D-Bus session bus and the accessibility bus on it; everything it
+starts, it stops. One Session per Python process: libatspi connects to the accessibility bus
+once and keeps that connection. Every wait is bounded and polls a condition.
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for the e2e tests
+
+# Roles whose children are rows: never walked while searching, because Qt keeps an object for
+# every row read through the bus and each later insert has to visit them all.
+_ROW_CONTAINERS = {"list", "table", "tree", "tree table", "list box"}
+
+
+def wait_until(condition, timeout, what, interval=0.05):
+    """Polls condition() until it returns something true, and returns that; raises TimeoutError
+    naming `what` once timeout seconds have passed."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = condition()
+            if value:
+                return value
+        except Exception as error:  # the bus answers with errors while things start up
+            last_error = error
+        if time.monotonic() >= deadline:
+            detail = f" (last error: {last_error})" if last_error else ""
+            raise TimeoutError(f"timed out after {timeout:g} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+def missing_prerequisites():
+    """Names of the tools and modules the harness needs that this machine lacks."""
+    missing = [tool for tool in ("Xvfb", "xdotool", "dbus-run-session", "gdbus")
+               if shutil.which(tool) is None]
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        import importlib.util
+        if importlib.util.find_spec("pyatspi") is None:
+            missing.append("pyatspi")
+    except (ImportError, ValueError):
+        missing.append("pyatspi (gir1.2-atspi-2.0)")
+    return missing
+
+
+def _stop(process, grace=5.0):
+    """Ends a process this harness started: SIGTERM, then SIGKILL after `grace` seconds."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(grace)
+
+
+class Session:
+    """An X display, a D-Bus session bus and an enabled accessibility bus, all private."""
+
+    def __init__(self, artifacts=None, width=1280, height=1024):
+        self.artifacts = os.path.abspath(artifacts or os.getcwd())
+        self.size = (width, height)
+        self.display = None
+        self.env = None  # what programs started in this session see
+        self.apps = []
+        self._xvfb = None
+        self._bus = None
+        self._bus_group = None
+        self._runtime_dir = None
+        self.pyatspi = None
+
+    # -- set-up and tear-down
+
+    def __enter__(self):
+        os.makedirs(self.artifacts, exist_ok=True)
+        try:
+            self._start_display()
+            self._start_bus()
+            self._enable_accessibility()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, error, tb):
+        if error is not None and not isinstance(error, KeyboardInterrupt):
+            self._record_failure()
+        self.close()
+        return False
+
+    def _start_display(self):
+        # -displayfd lets Xvfb take the first free display itself and tells us which, once it
+        # accepts connections: no race with another test picking a number at the same time.
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(self.artifacts, "xvfb.log"), "wb")
+        try:
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        finally:
+            os.close(write_end)
+            log.close()
+        try:
+            number = b""
+            deadline = time.monotonic() + 20
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise TimeoutError("timed out waiting for Xvfb to choose a display")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb exited at start-up; see xvfb.log")
+                number += chunk
+        finally:
+            os.close(read_end)
+        self.display = f":{int(number)}"
+        socket = f"/tmp/.X11-unix/X{int(number)}"
+        wait_until(lambda: os.path.exists(socket), 10, f"the X socket {socket}")
+
+    def _start_bus(self):
+        self._runtime_dir = tempfile.mkdtemp(prefix="kd-e2e-run-")
+        env = dict(os.environ)
+        for name in ("AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY",
+                     "QT_ACCESSIBILITY", "XAUTHORITY"):
+            env.pop(name, None)
+        env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self._runtime_dir)
+        # dbus-run-session keeps the bus for as long as its child runs: the child prints the
+        # address and then waits for its standard input to close. Its own process group lets
+        # close() find the bus services that were started on demand.
+        with open(os.path.join(self.artifacts, "bus.log"), "wb") as log:
+            self._bus = subprocess.Popen(
+                ["dbus-run-session", "--", "sh", "-c",
+                 'echo "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'],
+                env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                start_new_session=True)
+        self._bus_group = self._bus.pid
+        if not select.select([self._bus.stdout], [], [], 20)[0]:
+            raise TimeoutError("timed out waiting for the D-Bus session bus")
+        address = self._bus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-run-session did not start a bus")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.env = env
+
+    def _gdbus(self, *arguments, timeout=10):
+        result = subprocess.run(["gdbus", "call", "--session", *arguments], env=self.env,
+                                capture_output=True, text=True, timeout=timeout)
+        if result.returncode != 0:
+            raise RuntimeError(f"gdbus {' '.join(arguments)}: {result.stderr.strip()}")
+        return result.stdout.strip()
+
+    def _enable_accessibility(self):
+        # Starting the accessibility bus first, then saying it is on, is what a desktop session
+        # does before any program starts; Qt looks at both when its application starts.
+        reply = wait_until(
+            lambda: self._gdbus("--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                                "--method", "org.a11y.Bus.GetAddress"),
+            20, "the accessibility bus")
+        address = re.match(r"\('(.*)',\)", reply).group(1)
+        self._gdbus("--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                    "--method", "org.freedesktop.DBus.Properties.Set",
+                    "org.a11y.Status", "IsEnabled", "<true>")
+
+        if "pyatspi" in sys.modules:
+            raise RuntimeError("one Session per process: pyatspi is already connected")
+        # libatspi in this process reads these when it first connects. The programs under test
+        # never get AT_SPI_BUS_ADDRESS: Qt 6.4 does not register on the bus when it is set.
+        os.environ.update(DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.env[
+            "DBUS_SESSION_BUS_ADDRESS"], AT_SPI_BUS_ADDRESS=address,
+            XDG_RUNTIME_DIR=self._runtime_dir)
+        import pyatspi
+        self.pyatspi = pyatspi
+
+    def close(self):
+        for app in self.apps:
+            app.close()
+        if self._bus is not None:
+            if self._bus.stdin:
+                self._bus.stdin.close()
+            try:
+                self._bus.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
+            self._bus.stdout.close()
+            self._kill_bus_group()
+            self._bus = None
+        _stop(self._xvfb)
+        self._xvfb = None
+        if self._runtime_dir:
+            shutil.rmtree(self._runtime_dir, ignore_errors=True)
+            self._runtime_dir = None
+
+    def _kill_bus_group(self):
+        # Bus services started on demand (the accessibility bus and its registry) normally go
+        # with the session bus; whatever is left of the group this session created goes now.
+        group = self._bus_group
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            try:
+                os.killpg(group, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.05)
+        try:
+            os.killpg(group, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        if self._bus.poll() is None:
+            self._bus.wait(5)
+
+    # -- programs
+
+    def launch(self, argv, name=None, env=None, cwd=None):
+        """Starts a program on this session's display with its accessibility bridge on."""
+        app = App(self, list(argv), name or os.path.basename(argv[0]), env, cwd)
+        self.apps.append(app)
+        return app
+
+    def run_tool(self, *argv, timeout=10):
+        """Runs a helper tool (xdotool, import) on this display; returns its standard output."""
+        result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
+                                timeout=timeout)
+        if result.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def screenshot(self, file_name, window="root"):
+        """Saves the screen (or one X window) as a PNG in the artefacts folder; returns its path,
+        or None where ImageMagick is not installed."""
+        if shutil.which("import") is None:
+            print("screenshot skipped: ImageMagick's import is not installed", file=sys.stderr)
+            return None
+        path = os.path.join(self.artifacts, file_name)
+        self.run_tool("import", "-window", str(window), path, timeout=20)
+        return path
+
+    def _record_failure(self):
+        try:
+            path = self.screenshot("failure.png")
+            if path:
+                print(f"screen at the failure: {path}", file=sys.stderr)
+        except Exception as error:
+            print(f"no screenshot of the failure: {error}", file=sys.stderr)
+        for app in self.apps:
+            app.report()
+
+
+class App:
+    """One program started in a Session, found on the accessibility bus by its process id."""
+
+    def __init__(self, session, argv, name, env, cwd):
+        self.session = session
+        self.name = name
+        self.log_path = os.path.join(session.artifacts, f"{name}.log")
+        self._window = None
+        self._window_id = None
+        self._atspi_app = None
+        program_env = dict(session.env)
+        program_env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        program_env.update(env or {})
+        program_env.pop("AT_SPI_BUS_ADDRESS", None)
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(argv, env=program_env, cwd=cwd,
+                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+
+    # -- the window
+
+    def _application(self, timeout):
+        if self._atspi_app is None:
+            pyatspi = self.session.pyatspi
+
+            def find():
+                self._check_running()
+                desktop = pyatspi.Registry.getDesktop(0)
+                for index in range(desktop.childCount):
+                    candidate = desktop.getChildAtIndex(index)
+                    if candidate is not None and candidate.get_process_id() == self.process.pid:
+                        return candidate
+                return None
+
+            self._atspi_app = wait_until(find, timeout,
+                                         f"{self.name} on the accessibility bus")
+            # Read every property from the program itself: nothing here runs libatspi's event
+            # loop, so a cached value would never learn of a change.
+            self._atspi_app.set_cache_mask(pyatspi.Atspi.Cache.NONE)
+        return self._atspi_app
+
+    def window(self, caption, timeout=30):
+        """Waits for the top-level window with this caption and makes it the one the other
+        calls work in."""
+        application = self._application(timeout)
+
+        def find():
+            self._check_running()
+            for index in range(application.childCount):
+                candidate = application.getChildAtIndex(index)
+                if candidate is not None and candidate.name == caption:
+                    return candidate
+            return None
+
+        self._window = wait_until(find, timeout, f'the window "{caption}" of {self.name}')
+        pattern = "^" + re.escape(caption) + "$"
+        self._window_id = wait_until(
+            lambda: self.session.run_tool("xdotool", "search", "--all", "--onlyvisible",
+                                          "--pid", str(self.process.pid),
+                                          "--name", pattern).split()[0],
+            timeout, f'the X window "{caption}"')
+        return self._window
+
+    @property
+    def window_id(self):
+        if self._window_id is None:
+            raise RuntimeError("call window(caption) first")
+        return self._window_id
+
+    # -- controls
+
+    def find(self, name, role=None, timeout=10):
+        """The control with this accessible name (and role, a name such as "push button",
+        "text" or "list"), searched in the window without walking list rows."""
+        if self._window is None:
+            raise RuntimeError("call window(caption) first")
+
+        def search():
+            self._check_running()
+            pending = [self._window]
+            while pending:
+                node = pending.pop(0)
+                for index in range(node.childCount):
+                    child = node.getChildAtIndex(index)
+                    if child is None:
+                        continue
+                    child_role = child.getRoleName()
+                    if child.name == name and (role is None or child_role == role):
+                        return child
+                    if child_role not in _ROW_CONTAINERS:
+                        pending.append(child)
+            return None
+
+        what = f'"{name}"' + (f" ({role})" if role else "")
+        return wait_until(search, timeout, f"the control {what}")
+
+    def _control(self, control, role=None):
+        return self.find(control, role) if isinstance(control, str) else control
+
+    def text(self, control):
+        """The text a field shows."""
+        accessible = self._control(control)
+        text = accessible.queryText()
+        return text.getText(0, text.characterCount)
+
+    def press(self, control):
+        """Presses a button through its "Press" action."""
+        accessible = self._control(control, "push button")
+        action = accessible.queryAction()
+        for index in range(action.nActions):
+            if action.getName(index) == "Press":
+                if not action.doAction(index):
+                    raise RuntimeError(f'"{accessible.name}" refused to be pressed')
+                return
+        raise RuntimeError(f'"{accessible.name}" has no Press action')
+
+    def set_text(self, control, text):
+        """Replaces a field's text through the accessibility bus."""
+        accessible = self._control(control)
+        if not accessible.queryEditableText().setTextContents(text):
+            raise RuntimeError(f'"{accessible.name}" refused the text')
+
+    def type(self, control, text):
+        """Types text into a field with real key presses, after giving the field the focus."""
+        accessible = self._control(control)
+        self.focus()
+        accessible.queryComponent().grabFocus()
+        wait_until(lambda: accessible.getState().contains(self.session.pyatspi.STATE_FOCUSED),
+                   5, f'the focus in "{accessible.name}"')
+        self.session.run_tool("xdotool", "type", "--delay", "5", text, timeout=30)
+
+    def row_count(self, control):
+        return self._control(control, "list").childCount
+
+    def rows(self, control, limit=10):
+        """The texts of a list's first rows (few: every row read costs the program memory)."""
+        accessible = self._control(control, "list")
+        count = min(accessible.childCount, limit)
+        return [accessible.getChildAtIndex(index).name for index in range(count)]
+
+    def click(self, accessible, button=1):
+        """Clicks the middle of an accessible object with the real mouse."""
+        x, y, width, height = self._extents(accessible)
+        self.session.run_tool("xdotool", "mousemove", "--sync", str(x + width // 2),
+                              str(y + height // 2), "click", str(button))
+
+    def click_row(self, control, index):
+        """Selects a list row as a person would: the Qt list's current row only follows a real
+        click, not a selection made through the bus."""
+        accessible = self._control(control, "list")
+        wait_until(lambda: accessible.childCount > index, 10,
+                   f'row {index} in "{accessible.name}"')
+        row = accessible.getChildAtIndex(index)
+        self.focus()
+        self.click(row)
+        wait_until(lambda: row.getState().contains(self.session.pyatspi.STATE_SELECTED),
+                   5, f'row {index} of "{accessible.name}" to be selected')
+        return row
+
+    def _extents(self, accessible):
+        extents = accessible.queryComponent().getExtents(self.session.pyatspi.DESKTOP_COORDS)
+        if extents.width <= 0 or extents.height <= 0:
+            raise RuntimeError(f'"{accessible.name}" is not on the screen')
+        return extents.x, extents.y, extents.width, extents.height
+
+    # -- keys, pictures, exit
+
+    def focus(self):
+        # No window manager runs on Xvfb, so nothing would honour an activation request:
+        # set the input focus directly.
+        self.session.run_tool("xdotool", "windowfocus", "--sync", self.window_id)
+
+    def key(self, *keys):
+        """Presses keys (xdotool names: "Escape", "Return", "ctrl+a") in the window."""
+        self.focus()
+        self.session.run_tool("xdotool", "key", "--clearmodifiers", *keys)
+
+    def screenshot(self, file_name):
+        return self.session.screenshot(file_name, self.window_id)
+
+    @property
+    def running(self):
+        return self.process.poll() is None
+
+    def _check_running(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"{self.name} exited with status {self.process.returncode}; "
+                                 f"its output: {self.log_path}")
+
+    def wait_exit(self, timeout=20):
+        """Waits for the program to end by itself and returns its exit status."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutError(f"{self.name} still running after {timeout:g} s") from None
+
+    def close(self):
+        _stop(self.process)
+
+    def report(self):
+        """Prints the end of the program's output, for a failure's log."""
+        try:
+            with open(self.log_path, "rb") as log:
+                tail = log.read()[-4000:].decode(errors="replace")
+        except OSError:
+            return
+        status = "running" if self.running else f"exit status {self.process.returncode}"
+        print(f"--- {self.name} ({status}), end of {self.log_path}:\n{tail}", file=sys.stderr)
+
+
+def main(test, argv=None):
+    """Runs test(program, session) as a CTest test: `script.py <program> <artefacts folder>`.
+    Exits 77 (skipped) when the machine lacks what the harness needs."""
+    argv = sys.argv[1:] if argv is None else argv
+    if len(argv) != 2:
+        print(f"usage: {os.path.basename(sys.argv[0])} <program> <artefacts folder>",
+              file=sys.stderr)
+        sys.exit(2)
+    missing = missing_prerequisites()
+    if missing:
+        print(f"skipped: not installed: {', '.join(missing)}", file=sys.stderr)
+        sys.exit(SKIP)
+    program, artifacts = argv
+    try:
+        with Session(artifacts) as session:
+            test(program, session)
+    except (AssertionError, TimeoutError, RuntimeError) as error:
+        traceback.print_exc()
+        print(f"FAILED: {error}", file=sys.stderr)
+        sys.exit(1)
+    print("passed")
