@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by scripts/run, scripts/test and .ci/run: the package check and the build.
 # Sourced, not run.
 
@@ -14,10 +15,15 @@ kd_packages() {
 
 # Installs whichever of the groups' packages are missing. Asks apt nothing when none are.
 kd_ensure_packages() {
-  local missing=() pkg status
-  for pkg in $(kd_packages "$@"); do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-    [[ $status == installed ]] || missing+=("$pkg")
+  local wanted missing=() pkg
+  mapfile -t wanted < <(kd_packages "$@")
+  local -A installed=()
+  while read -r pkg; do
+    installed[$pkg]=1
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null |
+           awk '$2 == "installed" { print $1 }')
+  for pkg in "${wanted[@]}"; do
+    [[ -n ${installed[$pkg]:-} ]] || missing+=("$pkg")
   done
   ((${#missing[@]})) || return 0
 
