@@ -46,7 +46,7 @@ class CAsyncSocket {
 
  private:
   friend class SocketWatch;
-  void Attach(int fd, long events, bool connecting);
+  void Attach(int fd, long events, bool connected);  // connected: watched for reading at once
   std::unique_ptr<SocketWatch> m_watch;
   long m_events = 0;
 };

@@ -1,0 +1,83 @@
+// The thread's last error, the Winsock calls the programs make on a handle, and error texts.
+#include "platform/Winsock.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/net/ErrorIds.h"
+#include "platform/net/SocketCalls.h"
+#include "platform/net/SocketWatch.h"
+
+namespace {
+
+thread_local DWORD t_lastError = 0;
+
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+
+int FdOrFail(SOCKET socket) {
+  const int fd = net::sys::ToFd(socket);
+  if (fd < 0) SetLastError(WSAENOTSOCK);
+  return fd;
+}
+
+}  // namespace
+
+DWORD GetLastError() { return t_lastError; }
+
+void SetLastError(DWORD error) { t_lastError = error; }
+
+namespace winsock {
+
+int listen(SOCKET socket, int backlog) {
+  const int fd = FdOrFail(socket);
+  if (fd < 0 || !net::sys::Listen(fd, backlog)) return SOCKET_ERROR;
+  if (SocketWatch* watch = SocketWatch::Find(fd)) watch->StartListening();
+  return 0;
+}
+
+int shutdown(SOCKET socket, int how) {
+  const int fd = FdOrFail(socket);
+  if (fd < 0) return SOCKET_ERROR;
+  // SD_RECEIVE, SD_SEND and SD_BOTH have the values of SHUT_RD, SHUT_WR and SHUT_RDWR.
+  return net::sys::Shutdown(fd, how) ? 0 : SOCKET_ERROR;
+}
+
+}  // namespace winsock
+
+DWORD FormatMessageW(DWORD flags, const void* /*source*/, DWORD messageId, DWORD /*languageId*/, LPWSTR buffer,
+                     DWORD size, void* /*arguments*/) {
+  if ((flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) && buffer) *reinterpret_cast<LPWSTR*>(buffer) = nullptr;
+  if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::u16string text = net::ErrorText(messageId);
+  if (text.empty()) {
+    SetLastError(ERROR_MR_MID_NOT_FOUND);
+    return 0;
+  }
+  const auto length = static_cast<DWORD>(text.size());
+  if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
+    auto* copy = static_cast<LPWSTR>(std::malloc((text.size() + 1) * sizeof(WCHAR)));
+    if (!copy) {
+      SetLastError(WSAENOBUFS);
+      return 0;
+    }
+    std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+    *reinterpret_cast<LPWSTR*>(buffer) = copy;
+    return length;
+  }
+  if (size <= length) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+  return length;
+}
+
+HLOCAL LocalFree(HLOCAL memory) {
+  std::free(memory);
+  return nullptr;
+}

@@ -1,0 +1,177 @@
+// Error ids and their texts. A Winsock id stands for the errno it came from, so its text is the
+// C library's text for that errno, in the language of the user's locale.
+#include "platform/net/ErrorIds.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <netdb.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <string_view>
+
+#include "platform/Winsock.h"
+
+namespace net {
+namespace {
+
+struct ErrnoRow {
+  int error;
+  DWORD id;
+};
+
+// Where several errno values share an id, the first row is the one whose text the id shows.
+constexpr ErrnoRow kErrnoTable[] = {
+    {EINTR, WSAEINTR},
+    {EACCES, WSAEACCES},
+    {EPERM, WSAEACCES},  // a firewall rule refusing a connect
+    {EFAULT, WSAEFAULT},
+    {EINVAL, WSAEINVAL},
+    {EMFILE, WSAEMFILE},
+    {ENFILE, WSAEMFILE},
+    {EAGAIN, WSAEWOULDBLOCK},  // EWOULDBLOCK is the same value here
+    {EINPROGRESS, WSAEINPROGRESS},
+    {EALREADY, WSAEALREADY},
+    {ENOTSOCK, WSAENOTSOCK},
+    {EBADF, WSAENOTSOCK},  // a closed or never opened handle is "not a socket" to Winsock
+    {EDESTADDRREQ, WSAEDESTADDRREQ},
+    {EMSGSIZE, WSAEMSGSIZE},
+    {EPROTOTYPE, WSAEPROTOTYPE},
+    {ENOPROTOOPT, WSAENOPROTOOPT},
+    {EPROTONOSUPPORT, WSAEPROTONOSUPPORT},
+    {ESOCKTNOSUPPORT, WSAESOCKTNOSUPPORT},
+    {EOPNOTSUPP, WSAEOPNOTSUPP},
+    {EPFNOSUPPORT, WSAEPFNOSUPPORT},
+    {EAFNOSUPPORT, WSAEAFNOSUPPORT},
+    {EADDRINUSE, WSAEADDRINUSE},
+    {EADDRNOTAVAIL, WSAEADDRNOTAVAIL},
+    {ENETDOWN, WSAENETDOWN},
+    {ENETUNREACH, WSAENETUNREACH},
+    {ENETRESET, WSAENETRESET},
+    {ECONNABORTED, WSAECONNABORTED},
+    {ECONNRESET, WSAECONNRESET},
+    // Linux reports a peer's reset as EPIPE once the peer had also sent its FIN, and a send
+    // after a reset as EPIPE too: to the programs both are a connection the peer reset.
+    {EPIPE, WSAECONNRESET},
+    {ENOBUFS, WSAENOBUFS},
+    {ENOMEM, WSAENOBUFS},
+    {EISCONN, WSAEISCONN},
+    {ENOTCONN, WSAENOTCONN},
+    {ESHUTDOWN, WSAESHUTDOWN},
+    {ETIMEDOUT, WSAETIMEDOUT},
+    {ECONNREFUSED, WSAECONNREFUSED},
+    {ENAMETOOLONG, WSAENAMETOOLONG},
+    {EHOSTDOWN, WSAEHOSTDOWN},
+    {EHOSTUNREACH, WSAEHOSTUNREACH},
+    {ETOOMANYREFS, 10059},  // WSAETOOMANYREFS
+    {ELOOP, 10062},         // WSAELOOP
+    {ENOTEMPTY, 10066},     // WSAENOTEMPTY
+    {EUSERS, 10068},        // WSAEUSERS
+    {EDQUOT, 10069},        // WSAEDQUOT
+    {ESTALE, 10070},        // WSAESTALE
+    {EREMOTE, 10071},       // WSAEREMOTE
+};
+
+struct ResolverRow {
+  int eaiCode;
+  DWORD id;
+};
+
+constexpr ResolverRow kResolverTable[] = {
+    {EAI_NONAME, WSAHOST_NOT_FOUND},
+    {EAI_AGAIN, WSATRY_AGAIN},
+    {EAI_FAIL, WSANO_RECOVERY},
+    {EAI_NODATA, WSANO_DATA},
+    {EAI_ADDRFAMILY, WSANO_DATA},  // the name exists but has no IPv4 address
+};
+
+// The messages of the user's locale, with the charset they come in. Made once: the locale
+// does not change while the program runs.
+class UserMessages {
+ public:
+  UserMessages() {
+    m_locale = newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, "", nullptr);
+    if (!m_locale) m_locale = newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, "C", nullptr);
+  }
+  UserMessages(const UserMessages&) = delete;
+  UserMessages& operator=(const UserMessages&) = delete;
+  ~UserMessages() { freelocale(m_locale); }
+
+  std::u16string ErrnoText(int error) const { return ToUtf16(strerror_l(error, m_locale)); }
+
+  // gai_strerror has no locale parameter: it translates with the thread's locale.
+  std::u16string ResolverText(int eaiCode) const {
+    const locale_t previous = uselocale(m_locale);
+    std::u16string text = ToUtf16(gai_strerror(eaiCode));
+    uselocale(previous);
+    return text;
+  }
+
+ private:
+  std::u16string ToUtf16(const char* text) const {
+    iconv_t cd = iconv_open("UTF-16LE", nl_langinfo_l(CODESET, m_locale));
+    if (cd == reinterpret_cast<iconv_t>(-1)) return Latin1(text);
+    std::string_view in(text);
+    std::u16string out(in.size() + 1, u'\0');  // no charset has fewer bytes than characters
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char16_t);
+    while (inLeft > 0 && iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+      if (errno != EILSEQ && errno != EINVAL) break;
+      // A byte the charset does not know: show it as U+FFFD and go on.
+      *reinterpret_cast<char16_t*>(outPtr) = u'\uFFFD';
+      outPtr += sizeof(char16_t);
+      outLeft -= sizeof(char16_t);
+      ++inPtr;
+      --inLeft;
+    }
+    iconv_close(cd);
+    out.resize(out.size() - outLeft / sizeof(char16_t));
+    return out;
+  }
+
+  static std::u16string Latin1(const char* text) {
+    std::u16string out;
+    for (; *text; ++text) out += static_cast<char16_t>(static_cast<unsigned char>(*text));
+    return out;
+  }
+
+  locale_t m_locale = nullptr;
+};
+
+const UserMessages& Messages() {
+  static const UserMessages messages;
+  return messages;
+}
+
+}  // namespace
+
+DWORD ErrorIdFromErrno(int error) {
+  for (const ErrnoRow& row : kErrnoTable) {
+    if (row.error == error) return row.id;
+  }
+  return WSAEINVAL;
+}
+
+DWORD ErrorIdFromResolver(int eaiCode, int error) {
+  if (eaiCode == EAI_SYSTEM) return ErrorIdFromErrno(error);
+  if (eaiCode == EAI_MEMORY) return WSAENOBUFS;
+  for (const ResolverRow& row : kResolverTable) {
+    if (row.eaiCode == eaiCode) return row.id;
+  }
+  return WSANO_RECOVERY;
+}
+
+std::u16string ErrorText(DWORD id) {
+  for (const ErrnoRow& row : kErrnoTable) {
+    if (row.id == id) return Messages().ErrnoText(row.error);
+  }
+  for (const ResolverRow& row : kResolverTable) {
+    if (row.id == id) return Messages().ResolverText(row.eaiCode);
+  }
+  return {};
+}
+
+}  // namespace net

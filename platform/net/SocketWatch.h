@@ -1,0 +1,55 @@
+#pragma once
+// The readiness watch of one socket: turns the descriptor's readiness into the owner's
+// notifications, re-armed the way Winsock re-arms them. Owns its notifiers, not the descriptor.
+#include <cstdint>
+
+#include "platform/WinTypes.h"
+
+class CAsyncSocket;
+class QSocketNotifier;
+
+class SocketWatch {
+ public:
+  SocketWatch(CAsyncSocket& owner, int fd);
+  ~SocketWatch();  // nothing is delivered for the descriptor afterwards
+  SocketWatch(const SocketWatch&) = delete;
+  SocketWatch& operator=(const SocketWatch&) = delete;
+
+  // The watch of a descriptor, if a socket object holds it.
+  static SocketWatch* Find(int fd);
+
+  void StartListening();
+  void StartConnecting();
+  void StartReading();  // a connected socket: an accepted one, or a connect that succeeded
+
+  // What the program did, which re-arms the notification it answers.
+  void ReceiveCalled();
+  void AcceptCalled(bool outOfDescriptors);
+  void SendWouldBlock();
+
+ private:
+  enum class State { Idle, Listening, Connecting, Connected, Finished };
+
+  static SocketWatch* Find(int fd, std::uint64_t serial);
+  static void Activated(int fd, std::uint64_t serial, bool writable);
+  // NOTE: both may end in a notification that deletes this watch; the notification is their
+  // last step, and nothing of the watch is touched after it.
+  void OnReadable();
+  void OnWritable();
+  void ArmRead();
+  void EndBackoff();
+  void Finish();
+  void WatchRead(bool on);
+  void WatchWrite(bool on);
+  QSocketNotifier* NewNotifier(bool writable);
+
+  CAsyncSocket& m_owner;
+  const int m_fd;
+  const std::uint64_t m_serial;
+  State m_state = State::Idle;
+  QSocketNotifier* m_read = nullptr;   // made when first needed
+  QSocketNotifier* m_write = nullptr;  // only connecting and blocked sockets need one
+  bool m_readArmed = false;            // the program has answered the last read-side notification
+  bool m_sendBlocked = false;
+  bool m_backingOff = false;           // accepting ran out of descriptors a moment ago
+};
