@@ -1,0 +1,80 @@
+// Calendar time through the C library. The wide formatting goes through wchar_t, which is UTF-32
+// here, and back to our UTF-16.
+#include "platform/Time.h"
+
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+// The run-time library converts times from 1970 up to the end of the year 3000 and calls
+// anything outside that range an invalid argument.
+constexpr __time64_t kMaxTime = 32535215999;
+
+std::wstring ToWide(const WCHAR* text) {
+  std::wstring out;
+  for (; *text; ++text) {
+    const char32_t u = *text;
+    if (u >= 0xD800 && u <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+      out += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (char32_t{text[1]} - 0xDC00));
+      ++text;
+    } else {
+      out += static_cast<wchar_t>(u);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+__time64_t _time64(__time64_t* out) {
+  const __time64_t now = static_cast<__time64_t>(std::time(nullptr));
+  if (out) *out = now;
+  return now;
+}
+
+int _localtime64_s(std::tm* result, const __time64_t* time) {
+  if (!result) return EINVAL;
+  if (!time || *time < 0 || *time > kMaxTime) {
+    // As the run-time library does: every field -1, so a caller that ignores the error sees it.
+    std::memset(result, 0xFF, sizeof(*result));
+    return EINVAL;
+  }
+  const std::time_t t = static_cast<std::time_t>(*time);
+  if (!localtime_r(&t, result)) {
+    std::memset(result, 0xFF, sizeof(*result));
+    return EINVAL;
+  }
+  return 0;
+}
+
+std::size_t wcsftime(WCHAR* buffer, std::size_t size, const WCHAR* format, const std::tm* time) {
+  if (!buffer || size == 0 || !format || !time) return 0;
+  const std::wstring wideFormat = ToWide(format);
+  // Each UTF-16 unit holds at most one character, so `size` wide characters are enough room.
+  std::wstring formatted(size, L'\0');
+  const std::size_t n = std::wcsftime(formatted.data(), size, wideFormat.c_str(), time);
+  if (n == 0) {
+    buffer[0] = 0;
+    return 0;
+  }
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<char32_t>(formatted[i]);
+    const std::size_t units = c >= 0x10000 ? 2 : 1;
+    if (written + units >= size) {  // leave room for the terminator
+      buffer[0] = 0;
+      return 0;
+    }
+    if (units == 2) {
+      buffer[written++] = static_cast<WCHAR>(0xD800 + ((c - 0x10000) >> 10));
+      buffer[written++] = static_cast<WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      buffer[written++] = static_cast<WCHAR>(c);
+    }
+  }
+  buffer[written] = 0;
+  return written;
+}

@@ -1,0 +1,70 @@
+// Local time and the time stamp in front of every list line.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/Exceptions.h"
+#include "platform/Time.h"
+#include "shared/TimestampedLine.h"
+
+namespace {
+
+std::tm TimeOfDay(int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = 124;
+  t.tm_mday = 1;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+TEST(Timestamp, PrefixPadsEachField) {
+  const CString prefix = FormatTimestampPrefix(TimeOfDay(9, 5, 3));
+  EXPECT_EQ(prefix, u"[09:05:03] - ");
+  EXPECT_EQ(prefix.GetLength(), 13);
+  EXPECT_EQ(FormatTimestampPrefix(TimeOfDay(23, 59, 59)), u"[23:59:59] - ");
+}
+
+TEST(Timestamp, PrefixForNowHasTheShape) {
+  const std::u16string prefix = TimestampPrefix().str();
+  ASSERT_EQ(prefix.size(), 13u);
+  EXPECT_EQ(prefix.substr(0, 1), u"[");
+  EXPECT_EQ(prefix.substr(3, 1), u":");
+  EXPECT_EQ(prefix.substr(6, 1), u":");
+  EXPECT_EQ(prefix.substr(9), u"] - ");
+}
+
+TEST(Time, LocalTimeRejectsTimesOutOfRange) {
+  std::tm t{};
+  const __time64_t epoch = 0;
+  EXPECT_EQ(_localtime64_s(&t, &epoch), 0);
+  for (const __time64_t bad : {__time64_t{-1}, __time64_t{32535215999 + 1}}) {
+    EXPECT_EQ(_localtime64_s(&t, &bad), EINVAL) << bad;
+  }
+  EXPECT_EQ(_localtime64_s(&t, nullptr), EINVAL);
+  EXPECT_EQ(_localtime64_s(nullptr, &epoch), EINVAL);
+
+  __time64_t now = 0;
+  EXPECT_EQ(_time64(&now), now);
+  EXPECT_EQ(_localtime64_s(&t, &now), 0);
+}
+
+TEST(Time, WideFormatting) {
+  const std::tm t = TimeOfDay(9, 5, 3);
+  WCHAR buffer[16];
+  // Characters outside the BMP pass through as surrogate pairs.
+  EXPECT_EQ(wcsftime(buffer, 16, u"\U0001F552 %H\u00e9", &t), 6u);
+  EXPECT_EQ(std::u16string(buffer), u"\U0001F552 09\u00e9");
+  // 13 characters and the terminator fit in 14, not in 13.
+  EXPECT_EQ(wcsftime(buffer, 14, u"[%H:%M:%S] - ", &t), 13u);
+  EXPECT_EQ(wcsftime(buffer, 13, u"[%H:%M:%S] - ", &t), 0u);
+  // The surrogate pair needs two units where the C library counted one character.
+  EXPECT_EQ(wcsftime(buffer, 3, u"\U0001F552a", &t), 0u);
+}
+
+TEST(Exceptions, InvalidArgumentIsThrownAsItsOwnType) {
+  EXPECT_THROW(AfxThrowInvalidArgException(), CInvalidArgException);
+}
+
+}  // namespace
