@@ -62,6 +62,19 @@ class Output {
   void Commit(std::size_t bytes) { m_count += bytes / sizeof(Unit); }
   void Overflow() { m_overflow = true; }
 
+  // Room for exactly `count` units written straight in: null when only counting or when the
+  // buffer is too small (which then fails the conversion).
+  Unit* Reserve(std::size_t count) {
+    if (Counting() || m_capacity - m_count < count) {
+      if (!Counting()) m_overflow = true;
+      else m_count += count;
+      return nullptr;
+    }
+    Unit* at = m_destination + m_count;
+    m_count += count;
+    return at;
+  }
+
   // Copies a run of ASCII, widened or narrowed unit by unit.
   template <typename Source>
   void PutAscii(const Source* source, std::size_t length) {
@@ -106,6 +119,9 @@ struct Converter {
   iconv_t toWide = reinterpret_cast<iconv_t>(-1);
   iconv_t fromWide = reinterpret_cast<iconv_t>(-1);
   bool asciiCompatible = false;
+  // For a single-byte charset, what each byte from 0x80 up decodes to (U+FFFD when invalid).
+  bool singleByte = false;
+  char16_t highBytes[128] = {};
 
   ~Converter() {
     if (toWide != reinterpret_cast<iconv_t>(-1)) iconv_close(toWide);
@@ -143,6 +159,30 @@ bool CheckAsciiCompatible(const Converter& c) {
          sizeof(narrow) - outLeft == sizeof(bytes) && std::memcmp(narrow, bytes, sizeof(bytes)) == 0;
 }
 
+// Whether every byte from 0x80 up is a character of its own (or invalid on its own); if so the
+// table is filled and decoding needs no iconv at all.
+bool BuildSingleByteTable(Converter& c) {
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    char byte = static_cast<char>(b);
+    char16_t units[4];
+    char* in = &byte;
+    std::size_t inLeft = 1;
+    char* out = reinterpret_cast<char*>(units);
+    std::size_t outLeft = sizeof(units);
+    iconv(c.toWide, nullptr, nullptr, nullptr, nullptr);
+    const std::size_t result = iconv(c.toWide, &in, &inLeft, &out, &outLeft);
+    if (result != static_cast<std::size_t>(-1) && inLeft == 0 && sizeof(units) - outLeft == sizeof(char16_t)) {
+      c.highBytes[b - 0x80] = units[0];
+    } else if (result == static_cast<std::size_t>(-1) && errno == EILSEQ) {
+      c.highBytes[b - 0x80] = kReplacementCharacter;
+    } else {
+      return false;  // a lead byte, or a byte that stands for more than one unit
+    }
+  }
+  iconv(c.toWide, nullptr, nullptr, nullptr, nullptr);
+  return true;
+}
+
 // One converter per charset for the thread's lifetime: a descriptor carries conversion state and
 // must not be shared between threads, and opening one costs more than converting a read.
 const Converter* FindConverter(const char* charset) {
@@ -154,7 +194,10 @@ const Converter* FindConverter(const char* charset) {
   c->charset = charset;
   c->toWide = iconv_open(kWideCharset, charset);
   c->fromWide = iconv_open(charset, kWideCharset);
-  if (c->Usable()) c->asciiCompatible = CheckAsciiCompatible(*c);
+  if (c->Usable()) {
+    c->asciiCompatible = CheckAsciiCompatible(*c);
+    c->singleByte = c->asciiCompatible && BuildSingleByteTable(*c);
+  }
   cache.push_back(std::move(c));  // an unknown charset is remembered too, so it is not retried
   return cache.back()->Usable() ? cache.back().get() : nullptr;
 }
@@ -344,6 +387,12 @@ void WideToBytes(iconv_t cd, const char16_t* in, std::size_t length, Output<char
 }
 
 void ConvertToWide(const Converter& c, const unsigned char* p, std::size_t n, Output<char16_t>& out) {
+  if (c.singleByte) {  // one unit per byte, whatever the byte
+    if (char16_t* at = out.Reserve(n)) {
+      for (std::size_t i = 0; i < n; ++i) at[i] = p[i] < 0x80 ? char16_t{p[i]} : c.highBytes[p[i] - 0x80];
+    }
+    return;
+  }
   iconv(c.toWide, nullptr, nullptr, nullptr, nullptr);
   if (!c.asciiCompatible) {
     BytesToWide(c.toWide, reinterpret_cast<const char*>(p), n, out);
