@@ -358,6 +358,24 @@ void BytesToWide(iconv_t cd, const char* in, std::size_t length, Output<char16_t
 }
 
 // Converts UTF-16 to bytes; a character the charset lacks, or a lone surrogate, becomes '?'.
+// Writes whatever brings a stateful charset back to its initial state (nothing for the others),
+// so that a '?' or the end of the text stands in plain ASCII.
+void FlushState(iconv_t cd, Output<char>& out) {
+  for (;;) {
+    std::size_t space = 0;
+    char* target = out.Space(space);
+    char* const start = target;
+    const std::size_t result = iconv(cd, nullptr, nullptr, &target, &space);
+    const int error = errno;
+    out.Commit(static_cast<std::size_t>(target - start));
+    if (result != static_cast<std::size_t>(-1) || error != E2BIG) return;
+    if (!out.Counting()) {
+      out.Overflow();
+      return;
+    }
+  }
+}
+
 void WideToBytes(iconv_t cd, const char16_t* in, std::size_t length, Output<char>& out, bool& usedDefault) {
   const char16_t* const end = in + length;
   char* source = reinterpret_cast<char*>(const_cast<char16_t*>(in));
@@ -378,12 +396,13 @@ void WideToBytes(iconv_t cd, const char16_t* in, std::size_t length, Output<char
     // end): one '?' for the character, which is two units when it is a proper pair.
     const char16_t* at = reinterpret_cast<const char16_t*>(source);
     const std::size_t units = IsHighSurrogate(at[0]) && at + 1 < end && IsLowSurrogate(at[1]) ? 2 : 1;
+    FlushState(cd, out);
     out.Put(kDefaultChar);
     usedDefault = true;
     source += units * sizeof(char16_t);
     left -= units * sizeof(char16_t);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
+  FlushState(cd, out);
 }
 
 void ConvertToWide(const Converter& c, const unsigned char* p, std::size_t n, Output<char16_t>& out) {
