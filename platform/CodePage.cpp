@@ -2,8 +2,9 @@
 //
 // A flood converts every 8 KiB read, hundreds of megabytes a second, so the common cases must not
 // go through iconv at all: a run of bytes below 0x80 is copied straight across in every charset we
-// use (each is ASCII-compatible, which is checked once per charset), and UTF-8 has a decoder of
-// its own. iconv descriptors are opened once per charset and direction and kept.
+// use (each is ASCII-compatible, which is checked once per charset), UTF-8 has a decoder of its
+// own, and a single-byte charset decodes through a table. iconv descriptors are opened once per
+// charset and direction and kept.
 #include "platform/CodePage.h"
 
 #include <iconv.h>
