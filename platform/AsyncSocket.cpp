@@ -144,7 +144,9 @@ BOOL CAsyncSocket::GetSockName(CString& address, UINT& port) {
 int CAsyncSocket::Receive(void* buffer, int length, int flags) {
   const ssize_t received =
       net::sys::Receive(net::sys::ToFd(m_hSocket), buffer, static_cast<std::size_t>(std::max(length, 0)), flags);
-  if (m_watch) m_watch->ReceiveCalled();
+  if (!m_watch) return received < 0 ? SOCKET_ERROR : static_cast<int>(received);
+  if (received < 0) m_watch->CallFailed(GetLastError());
+  m_watch->ReceiveCalled();
   return received < 0 ? SOCKET_ERROR : static_cast<int>(received);
 }
 
@@ -152,7 +154,12 @@ int CAsyncSocket::Send(const void* buffer, int length, int flags) {
   const ssize_t sent =
       net::sys::Send(net::sys::ToFd(m_hSocket), buffer, static_cast<std::size_t>(std::max(length, 0)), flags);
   if (sent >= 0) return static_cast<int>(sent);
-  if (m_watch && GetLastError() == WSAEWOULDBLOCK) m_watch->SendWouldBlock();
+  if (!m_watch) return SOCKET_ERROR;
+  if (GetLastError() == WSAEWOULDBLOCK) {
+    m_watch->SendWouldBlock();
+  } else {
+    m_watch->CallFailed(GetLastError());
+  }
   return SOCKET_ERROR;
 }
 

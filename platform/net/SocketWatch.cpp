@@ -23,6 +23,7 @@ std::vector<SocketWatch*>& Registry() {
 }
 
 std::uint64_t g_nextSerial = 1;
+std::uint64_t g_activations = 0;
 
 // A notifier must not be deleted while its activation is on the stack, and a notification can
 // close any socket, its own included, and run nested loops. So notifiers that stop while some
@@ -131,6 +132,21 @@ void SocketWatch::SendWouldBlock() {
   WatchWrite(true);
 }
 
+void SocketWatch::CallFailed(DWORD errorId) {
+  switch (errorId) {
+    case WSAENETDOWN:
+    case WSAENETRESET:
+    case WSAECONNABORTED:
+    case WSAECONNRESET:
+    case WSAETIMEDOUT:
+    case WSAEHOSTUNREACH:
+      if (m_closeError == 0) m_closeError = errorId;
+      break;
+    default:
+      break;  // would block, or a mistake in the call: the connection itself is fine
+  }
+}
+
 void SocketWatch::EndBackoff() {
   m_backingOff = false;
   if (m_readArmed) ArmRead();
@@ -149,8 +165,11 @@ void SocketWatch::Finish() {
   WatchWrite(false);
 }
 
+std::uint64_t SocketWatch::Activations() { return g_activations; }
+
 void SocketWatch::Activated(int fd, std::uint64_t serial, bool writable) {
   DispatchScope scope;
+  ++g_activations;
   SocketWatch* watch = Find(fd, serial);
   if (!watch) return;  // closed since the loop saw it ready
   if (writable) {
@@ -184,6 +203,8 @@ void SocketWatch::OnReadable() {
     case net::sys::Peek::Nothing:
       return;
     case net::sys::Peek::EndOfStream:
+      error = m_closeError;
+      [[fallthrough]];
     case net::sys::Peek::Error:
       // A stream that has ended stays readable for good: stop watching, or the loop spins.
       Finish();

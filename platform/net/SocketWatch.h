@@ -17,6 +17,8 @@ class SocketWatch {
 
   // The watch of a descriptor, if a socket object holds it.
   static SocketWatch* Find(int fd);
+  // How often a notifier has woken the layer: tests check with it that the loop does not spin.
+  static std::uint64_t Activations();
 
   void StartListening();
   void StartConnecting();
@@ -26,6 +28,9 @@ class SocketWatch {
   void ReceiveCalled();
   void AcceptCalled(bool outOfDescriptors);
   void SendWouldBlock();
+  // A receive or send failed. A reset read there has been taken from the socket, so the end
+  // that follows is reported with it.
+  void CallFailed(DWORD errorId);
 
  private:
   enum class State { Idle, Listening, Connecting, Connected, Finished };
@@ -52,4 +57,5 @@ class SocketWatch {
   bool m_readArmed = false;            // the program has answered the last read-side notification
   bool m_sendBlocked = false;
   bool m_backingOff = false;           // accepting ran out of descriptors a moment ago
+  DWORD m_closeError = 0;              // the error a receive or send took from the socket
 };

@@ -1,0 +1,91 @@
+// Socket objects that die or close inside notifications: the layer touches neither the object
+// nor its notifier afterwards, and nothing more is delivered for it. Meant to run under ASan.
+#include <fcntl.h>
+
+#include "SocketTestSupport.h"
+
+namespace socket_test {
+namespace {
+
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
+
+// A connection deletes itself inside its OnClose, as the server's connections do.
+TEST_F(ListeningTest, SocketDeletedInsideItsOwnOnClose) {
+  auto* connection = new ProbeSocket;
+  bool deleted = false;
+  connection->handler = [&](ProbeSocket& s, Event e, int) {
+    if (e == Event::Close) {
+      deleted = true;
+      delete &s;
+    }
+  };
+  {
+    RawPeer peer(port);
+    AcceptInto(*connection);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return deleted; }));
+  PumpFor(100);
+}
+
+// Two connections ready in the same turn of the loop; whichever is told first deletes the other.
+TEST_F(ListeningTest, SocketDeletedInsideAnotherSocketsNotification) {
+  ProbeSocket* connections[2] = {new ProbeSocket, new ProbeSocket};
+  int notified = 0;
+  for (int i = 0; i < 2; ++i) {
+    connections[i]->handler = [&, i](ProbeSocket&, Event, int) {
+      ++notified;
+      delete connections[1 - i];
+      connections[1 - i] = nullptr;
+    };
+  }
+  RawPeer first(port);
+  AcceptInto(*connections[0]);
+  RawPeer second(port);
+  AcceptInto(*connections[1]);
+  first.Send("a");
+  second.Send("b");
+  ASSERT_TRUE(PumpUntil([&] { return notified > 0; }));
+  PumpFor(100);
+  EXPECT_EQ(1, notified);
+  delete connections[0];
+  delete connections[1];
+}
+
+// Closing inside a notification frees the descriptor; a socket accepted right after gets the same
+// number and must get its own notifications, not the closed one's.
+TEST_F(ListeningTest, DescriptorReusedInsideANotificationBelongsToTheNewSocket) {
+  ProbeSocket first, second;
+  first.handler = [&](ProbeSocket& s, Event e, int) {
+    if (e != Event::Receive) return;
+    const SOCKET old = s.m_hSocket;
+    s.Close();
+    ASSERT_TRUE(listener.Accept(second));
+    EXPECT_EQ(old, second.m_hSocket);
+  };
+  RawPeer a(port);
+  AcceptInto(first);
+  RawPeer b(port);
+  ASSERT_TRUE(PumpUntil([&] { return listener.Count(Event::Accept) > 1; }));  // b waits
+  a.Send("x");
+  ASSERT_TRUE(PumpUntil([&] { return second.m_hSocket != INVALID_SOCKET; }));
+  PumpFor(100);
+  EXPECT_TRUE(second.seen.empty()) << "b has sent nothing";
+  b.Send("y");
+  ASSERT_TRUE(PumpUntil([&] { return second.Count(Event::Receive) > 0; }));
+  EXPECT_EQ("y", second.Drain());
+  EXPECT_EQ(1u, first.seen.size());
+}
+
+TEST(SocketLifetime, DestructorClosesTheDescriptor) {
+  int fd = -1;
+  {
+    CAsyncSocket s;
+    ASSERT_TRUE(s.Create());
+    fd = static_cast<int>(s.m_hSocket);
+  }
+  EXPECT_EQ(-1, ::fcntl(fd, F_GETFD));
+}
+
+}  // namespace
+}  // namespace socket_test
