@@ -1,6 +1,26 @@
 // Look-ups in the program's resource module.
 #include "platform/DialogTemplate.h"
 
-const DialogTemplate* FindDialogTemplate(UINT) { return nullptr; }
-LPCWSTR FindStringResource(UINT) { return nullptr; }
-const IconResource* FindIconResource(UINT) { return nullptr; }
+const DialogTemplate* FindDialogTemplate(UINT id) {
+  const ResourceModule& module = AfxGetResourceModule();
+  for (std::size_t i = 0; i < module.dialogCount; ++i) {
+    if (module.dialogs[i] && module.dialogs[i]->id == id) return module.dialogs[i];
+  }
+  return nullptr;
+}
+
+LPCWSTR FindStringResource(UINT id) {
+  const ResourceModule& module = AfxGetResourceModule();
+  for (std::size_t i = 0; i < module.stringCount; ++i) {
+    if (module.strings[i].id == id) return module.strings[i].text;
+  }
+  return nullptr;
+}
+
+const IconResource* FindIconResource(UINT id) {
+  const ResourceModule& module = AfxGetResourceModule();
+  for (std::size_t i = 0; i < module.iconCount; ++i) {
+    if (module.icons[i].id == id) return &module.icons[i];
+  }
+  return nullptr;
+}

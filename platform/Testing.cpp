@@ -1,17 +1,131 @@
-// The operations tests perform on windows, as a person would.
+// The operations tests perform on windows, as a person would: keys go to the focused widget,
+// clicks to the button, typing to the field.
 #include "platform/Testing.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+
+#include "platform/Wnd.h"
+#include "platform/ui/DialogWindow.h"
+#include "platform/ui/ListBoxControl.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Window.h"
+
 namespace testing_support {
-void SetMessageBoxHandler(MessageBoxHandler) {}
-void PressKey(HWND, Key) {}
-void Click(HWND) {}
-void TypeText(HWND, const CString&) {}
-void SelectListRow(HWND, int) {}
-int ListTopIndex(HWND) { return -1; }
-ControlGeometry GetGeometry(HWND) { return {0, 0, 0, 0}; }
-std::string AccessibleName(HWND) { return {}; }
-bool IsVisible(HWND) { return false; }
-bool HasFocus(HWND) { return false; }
-void DialogBaseUnits(HWND, int& baseX, int& baseY) { baseX = baseY = 0; }
-void FailSocketInit(bool) {}
+namespace {
+
+QWidget* WidgetOf(HWND handle) {
+  ui::Window* window = ui::Lookup(handle);
+  return window ? window->Widget() : nullptr;
+}
+
+ui::ListBoxControl* ListOf(HWND handle) { return dynamic_cast<ui::ListBoxControl*>(ui::Lookup(handle)); }
+
+}  // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler) { ui::SetMessageBoxHandler(std::move(handler)); }
+
+void PressKey(HWND window, Key key) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return;
+  QWidget* target = widget->window()->focusWidget();
+  if (!target) target = widget->window();
+  int code = Qt::Key_unknown;
+  QString text;
+  switch (key) {
+    case Key::Enter: code = Qt::Key_Return; text = QStringLiteral("\r"); break;
+    case Key::Escape: code = Qt::Key_Escape; text = QStringLiteral("\x1b"); break;
+    case Key::F1: code = Qt::Key_F1; break;
+    case Key::Tab: code = Qt::Key_Tab; text = QStringLiteral("\t"); break;
+  }
+  // The target may be deleted by the key (a dialog that closes); hold it by a guarded pointer.
+  QPointer<QWidget> guard(target);
+  QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  if (!guard) return;
+  QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+  QApplication::sendEvent(guard, &release);
+}
+
+void Click(HWND button) {
+  if (auto* widget = qobject_cast<QPushButton*>(WidgetOf(button))) widget->click();
+}
+
+void TypeText(HWND edit, const CString& text) {
+  ui::Window* window = ui::Lookup(edit);
+  if (!window) return;
+  if (auto* field = qobject_cast<QLineEdit*>(window->Widget())) {
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    field->insert(ui::ToQString(text.view()));
+    return;
+  }
+  // Controls made of several fields (the IP address) take the text as their window text.
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
+}
+
+void SelectListRow(HWND list, int index) {
+  ui::ListBoxControl* control = ListOf(list);
+  if (!control) return;
+  control->Sync();
+  QListView* view = control->View();
+  if (index < 0) {
+    view->selectionModel()->clearSelection();
+    return;
+  }
+  const QModelIndex row = view->model()->index(index, 0);
+  view->scrollTo(row);
+  view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+}
+
+int ListTopIndex(HWND list) {
+  ui::ListBoxControl* control = ListOf(list);
+  if (!control) return -1;
+  control->Sync();
+  const QModelIndex top = control->View()->indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : 0;
+}
+
+ControlGeometry GetGeometry(HWND window) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return {0, 0, 0, 0};
+  if (widget->isWindow()) return {0, 0, widget->width(), widget->height()};
+  const QRect rect = widget->geometry();
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+std::string AccessibleName(HWND window) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return {};
+  if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget)) {
+    return accessible->text(QAccessible::Name).toStdString();
+  }
+  return widget->accessibleName().toStdString();
+}
+
+bool IsVisible(HWND window) {
+  QWidget* widget = WidgetOf(window);
+  return widget && widget->isVisible();
+}
+
+bool HasFocus(HWND window) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return false;
+  const QWidget* focus = widget->window()->focusWidget();
+  return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+void DialogBaseUnits(HWND dialog, int& baseX, int& baseY) {
+  const ui::DialogWindow* window = ui::DialogOf(dialog);
+  baseX = window ? window->Units().x : 0;
+  baseY = window ? window->Units().y : 0;
+}
+
 }  // namespace testing_support

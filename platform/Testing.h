@@ -49,4 +49,13 @@ void DialogBaseUnits(HWND dialog, int& baseX, int& baseY);
 // Makes AfxSocketInit fail, for the start-up failure path.
 void FailSocketInit(bool fail);
 
+// The last DrawIcon call, for checking where a minimised dialog draws its icon.
+struct DrawIconRecord {
+  bool drawn = false;
+  int x = 0;
+  int y = 0;
+  HICON icon = nullptr;
+};
+DrawIconRecord LastDrawIcon();
+
 }  // namespace testing_support

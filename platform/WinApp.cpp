@@ -1,19 +1,112 @@
-// The application object and start-up.
+// The application object, the entry point and the start-up services.
 #include "platform/WinApp.h"
 
-CWinApp::CWinApp(LPCWSTR appName) : m_strAppName(appName) {}
-CWinApp::~CWinApp() = default;
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <clocale>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/DialogTemplate.h"
+#include "platform/Testing.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+bool g_failSocketInit = false;
+constexpr UINT kIconInformation = 0x40;
+
+QString HelpFile(const QString& appName) {
+  const QString relative = QStringLiteral("doc/%1/%1.html").arg(appName);
+  // Next to an installed program first (<prefix>/bin/../share), then the usual data folders.
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/") + relative);
+  if (QFileInfo::exists(beside)) return QFileInfo(beside).canonicalFilePath();
+  return QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
+}
+
+HWND MainWindowHandle() {
+  const CWinApp* app = AfxGetApp();
+  return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+}
+
+}  // namespace
+
+CWinApp::CWinApp(LPCWSTR appName) : m_strAppName(appName) { g_app = this; }
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+const MessageMap* CWinApp::GetThisMessageMap() {
+  static const MessageMapEntry entries[] = {{0, 0, 0, nullptr}};
+  static const MessageMap map{&CCmdTarget::GetThisMessageMap, entries};
+  return &map;
+}
+
 BOOL CWinApp::InitInstance() { return TRUE; }
-void CWinApp::SetRegistryKey(LPCWSTR) {}
-void CWinApp::OnHelp() {}
-const MessageMap* CWinApp::GetThisMessageMap() { return CCmdTarget::GetThisMessageMap(); }
-CWinApp* AfxGetApp() { return nullptr; }
-BOOL AfxSocketInit(void*) { return TRUE; }
+
+void CWinApp::SetRegistryKey(LPCWSTR /*key*/) {}
+
+void CWinApp::OnHelp() {
+  const QString appName = ui::ToQString(m_strAppName.view());
+  const QString file = HelpFile(appName);
+  if (!file.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return;
+  CString text;
+  text.Format(u"No help is installed for %s.", m_strAppName);
+  ui::ShowMessageBox(MainWindowHandle(), text, ui::ApplicationName(), MB_OK | kIconInformation);
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+BOOL AfxSocketInit(void* /*data*/) {
+  if (g_failSocketInit) return FALSE;
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return FALSE;
+  ::close(probe);
+  return TRUE;
+}
+
 void AfxEnableControlContainer() {}
 void ControlBarCleanUp() {}
-void CMFCVisualManager::SetDefaultManager(const void*) {}
+void CMFCVisualManager::SetDefaultManager(const void* /*runtimeClass*/) {}
 const int CMFCVisualManagerWindows::classCMFCVisualManagerWindows = 0;
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) { return TRUE; }
-int AfxMessageBox(LPCWSTR, UINT, UINT) { return IDOK; }
-int AfxMessageBox(UINT, UINT, UINT) { return IDOK; }
-int AfxWinMain(int, char**) { return 0; }
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* /*controls*/) { return TRUE; }
+
+int AfxMessageBox(LPCWSTR text, UINT type, UINT /*helpId*/) {
+  if ((type & MB_ICONMASK) == 0) type |= MB_ICONEXCLAMATION;
+  return ui::ShowMessageBox(MainWindowHandle(), CString(text), ui::ApplicationName(), type);
+}
+
+int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
+  return AfxMessageBox(FindStringResource(promptId), type, helpId);
+}
+
+int AfxWinMain(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  static int s_argc = argc;  // the toolkit keeps a reference to it
+  QApplication application(s_argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  CWinApp* app = AfxGetApp();
+  if (!app) return 1;
+  if (app->m_strAppName.IsEmpty()) {
+    const QString name = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).completeBaseName();
+    app->m_strAppName = CString(std::u16string(ui::ToView(name)));
+  }
+  QApplication::setApplicationName(ui::ToQString(app->m_strAppName.view()));
+  QGuiApplication::setDesktopFileName(ui::ToQString(app->m_strAppName.view()));
+  app->InitInstance();
+  return 0;
+}
+
+namespace testing_support {
+
+void FailSocketInit(bool fail) { g_failSocketInit = fail; }
+
+}  // namespace testing_support

@@ -1,0 +1,60 @@
+#pragma once
+// A dialog's window: the top-level widget built from a template, its controls in tab order,
+// and its keys (Enter, Escape, F1), close box and painting turned into the dialog's messages.
+// The widget owns this object; the CDialog only refers to it through its handle.
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/DialogTemplate.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/Window.h"
+
+class CWnd;
+class QEventLoop;
+class QKeyEvent;
+
+namespace ui {
+
+class DialogWindow : public Window {
+ public:
+  // Builds the window and its controls, hidden; the window's widget owns the result.
+  static DialogWindow* Create(CWnd* owner, const DialogTemplate& dialogTemplate);
+
+  QWidget* Widget() const override { return m_widget; }
+  LRESULT Procedure(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  Control* FindControl(int id) const;
+  Control* ControlOf(HWND handle) const;
+  const BaseUnits& Units() const { return m_units; }
+
+  void Show(bool focusFirstTabStop);
+  void Hide();
+  void SetModalLoop(QEventLoop* loop) { m_modalLoop = loop; }
+  void QuitModalLoop();
+  // Forgets every handle at once; the widgets go now, or after the message under way returns.
+  void Destroy();
+  HICON SetIcon(WPARAM which, HICON icon);
+
+  // Enter, Escape and F1 for the dialog; true when the key was the dialog's.
+  bool HandleKey(QKeyEvent* event, QObject* target);
+
+ private:
+  explicit DialogWindow(CWnd* owner) : m_owner(owner) {}
+  void Build(const DialogTemplate& dialogTemplate);
+
+  CWnd* m_owner;
+  QPointer<QWidget> m_widget;
+  std::vector<std::unique_ptr<Control>> m_controls;
+  BaseUnits m_units;
+  QEventLoop* m_modalLoop = nullptr;
+  int m_dispatchDepth = 0;
+  HICON m_icons[2] = {nullptr, nullptr};
+};
+
+// The dialog window with this handle, or null.
+DialogWindow* DialogOf(HWND handle);
+
+}  // namespace ui

@@ -1,0 +1,215 @@
+#include "platform/ui/ListBoxControl.h"
+
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <algorithm>
+#include <new>
+
+#include "platform/ui/Text.h"
+
+namespace ui {
+namespace {
+
+// How long changes wait before the view hears of them: short enough to look immediate, long
+// enough that a flood costs one relayout per interval rather than one per line.
+constexpr int kSyncIntervalMs = 30;
+
+}  // namespace
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  const int row = index.row();
+  // Between two publications the store may already hold more (or fewer) lines than the view
+  // knows of; a row past the store's end shows nothing until the next one.
+  if (!index.isValid() || row >= m_lines.Count()) return QVariant();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole: {
+      const std::u16string line = m_lines.At(row);
+      return ToQString(std::u16string_view(line));
+    }
+    case Qt::SizeHintRole:
+      // One height for every row: the view then never measures rows one by one. The width
+      // spans the viewport in a list of one column.
+      return QSize(1, m_rowHeight);
+    default:
+      return QVariant();
+  }
+}
+
+void ListModel::Publish() {
+  beginResetModel();
+  m_published = m_lines.Count();
+  endResetModel();
+}
+
+ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* parent)
+    : Control(item, dialog), m_view(new QListView(parent)) {
+  m_rowHeight = QFontMetrics(parent->font()).height() + 2;
+  m_model = std::make_unique<ListModel>(m_lines, m_rowHeight);
+  m_view->setUniformItemSizes(true);
+  m_view->setLayoutMode(QListView::SinglePass);
+  m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_view->setTextElideMode(Qt::ElideNone);
+  m_view->setWordWrap(false);
+  m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_view->setHorizontalScrollBarPolicy((item.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  m_view->setModel(m_model.get());
+  SetWidget(m_view);
+
+  m_syncTimer.setSingleShot(true);
+  m_syncTimer.setInterval(kSyncIntervalMs);
+  QObject::connect(&m_syncTimer, &QTimer::timeout, m_model.get(), [this] { Sync(); });
+  QObject::connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_model.get(),
+                   [this] { OnUserSelection(); });
+  QObject::connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_model.get(), [this](int value) {
+    if (!m_syncing && !m_rowsDirty) m_topIndex = value;
+  });
+}
+
+// The model goes first: a view that outlives it (its dialog's widget may be deleted later)
+// falls back to an empty model of its own.
+ListBoxControl::~ListBoxControl() { m_model.reset(); }
+
+LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case LB_ADDSTRING:
+      return AddString(reinterpret_cast<LPCWSTR>(lParam));
+    case LB_DELETESTRING:
+      return DeleteString(wParam);
+    case LB_GETCOUNT:
+      return m_lines.Count();
+    case LB_GETTEXT:
+      return GetText(wParam, lParam);
+    case LB_GETTEXTLEN: {
+      const int length = m_lines.Length(static_cast<int>(wParam));
+      return length < 0 ? LB_ERR : length;
+    }
+    case LB_FINDSTRING:
+      return FindString(wParam, reinterpret_cast<LPCWSTR>(lParam));
+    case LB_GETCURSEL:
+      return m_curSel >= 0 ? m_curSel : LB_ERR;
+    case LB_SETCURSEL:
+      return SetCurSel(wParam);
+    case LB_GETTOPINDEX:
+      return m_topIndex;
+    case LB_SETTOPINDEX:
+      return SetTopIndex(wParam);
+    default:
+      return Control::Procedure(message, wParam, lParam);
+  }
+}
+
+LRESULT ListBoxControl::AddString(LPCWSTR text) {
+  int index = -1;
+  try {
+    index = m_lines.Insert(text ? std::u16string_view(text) : std::u16string_view());
+  } catch (const std::bad_alloc&) {
+    index = -1;
+  }
+  if (index < 0) return LB_ERRSPACE;
+  if (m_curSel >= index) ++m_curSel;
+  ScheduleSync(true);
+  return index;
+}
+
+LRESULT ListBoxControl::DeleteString(WPARAM wParam) {
+  const int index = static_cast<int>(wParam);
+  if (wParam > static_cast<WPARAM>(INT32_MAX) || !m_lines.Erase(index)) return LB_ERR;
+  if (m_curSel == index) {
+    m_curSel = -1;
+  } else if (m_curSel > index) {
+    --m_curSel;
+  }
+  m_topIndex = std::min(m_topIndex, MaxTopIndex());
+  ScheduleSync(true);
+  return m_lines.Count();
+}
+
+LRESULT ListBoxControl::GetText(WPARAM wParam, LPARAM buffer) const {
+  const int index = static_cast<int>(wParam);
+  auto* out = reinterpret_cast<LPWSTR>(buffer);
+  const int length = wParam > static_cast<WPARAM>(INT32_MAX) ? -1 : m_lines.Length(index);
+  if (length < 0 || !out) return LB_ERR;
+  m_lines.CopyTo(index, out);
+  out[length] = u'\0';
+  return length;
+}
+
+LRESULT ListBoxControl::FindString(WPARAM wParam, LPCWSTR prefix) const {
+  // The start is a signed index; -1 (or anything outside the list) searches from the top.
+  int startAfter = static_cast<int>(static_cast<std::intptr_t>(wParam));
+  if (startAfter < -1 || startAfter >= m_lines.Count()) startAfter = -1;
+  const int found = m_lines.FindPrefix(startAfter, prefix ? std::u16string_view(prefix) : std::u16string_view());
+  return found < 0 ? LB_ERR : found;
+}
+
+LRESULT ListBoxControl::SetCurSel(WPARAM wParam) {
+  const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+  if (index == -1) {
+    m_curSel = -1;
+    ScheduleSync(false);
+    return LB_ERR;  // as Windows answers a cleared selection
+  }
+  if (index < 0 || index >= m_lines.Count()) return LB_ERR;
+  m_curSel = index;
+  // The selected line is scrolled into view.
+  const int visible = VisibleRows();
+  if (index < m_topIndex) {
+    m_topIndex = index;
+  } else if (index >= m_topIndex + visible) {
+    m_topIndex = std::min(index - visible + 1, MaxTopIndex());
+  }
+  ScheduleSync(false);
+  return index;
+}
+
+LRESULT ListBoxControl::SetTopIndex(WPARAM wParam) {
+  const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+  if (index < 0 || index >= m_lines.Count()) return LB_ERR;
+  m_topIndex = std::min(index, MaxTopIndex());
+  ScheduleSync(false);
+  return LB_OKAY;
+}
+
+int ListBoxControl::VisibleRows() const {
+  // Whole rows only: the last row that fits completely ends the page, as the view scrolls.
+  const int height = m_view->maximumViewportSize().height();
+  return std::max(1, height / m_rowHeight);
+}
+
+int ListBoxControl::MaxTopIndex() const { return std::max(0, m_lines.Count() - VisibleRows()); }
+
+void ListBoxControl::ScheduleSync(bool rowsChanged) {
+  m_rowsDirty = m_rowsDirty || rowsChanged;
+  if (!m_syncTimer.isActive()) m_syncTimer.start();
+}
+
+void ListBoxControl::Sync() {
+  m_syncTimer.stop();
+  m_syncing = true;
+  if (m_rowsDirty) {
+    m_rowsDirty = false;
+    m_model->Publish();
+    m_view->doItemsLayout();
+  }
+  QItemSelectionModel* selection = m_view->selectionModel();
+  if (m_curSel >= 0) {
+    selection->setCurrentIndex(m_model->index(m_curSel), QItemSelectionModel::ClearAndSelect);
+  } else {
+    selection->clear();
+  }
+  m_view->verticalScrollBar()->setValue(m_topIndex);
+  m_syncing = false;
+}
+
+void ListBoxControl::OnUserSelection() {
+  if (m_syncing) return;
+  const QModelIndexList rows = m_view->selectionModel()->selectedRows();
+  m_curSel = rows.isEmpty() ? -1 : rows.front().row();
+}
+
+}  // namespace ui

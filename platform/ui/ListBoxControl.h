@@ -1,0 +1,70 @@
+#pragma once
+// The sorted list box. The layer owns the lines (SortedLines), the selection and the top index;
+// the toolkit only shows them through a model and a list view with rows of one height. Changes
+// reach the view in batches, never line by line: a flood adds thousands of lines between two
+// repaints, and a view told of each one would do work per line.
+#include <QAbstractListModel>
+#include <QListView>
+#include <QTimer>
+#include <memory>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/SortedLines.h"
+
+namespace ui {
+
+// What the view sees: as many rows as were last published, read from the store on demand.
+class ListModel : public QAbstractListModel {
+ public:
+  ListModel(const SortedLines& lines, int rowHeight) : m_lines(lines), m_rowHeight(rowHeight) {}
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_published; }
+  QVariant data(const QModelIndex& index, int role) const override;
+  // Tells the view that the rows are now those of the store.
+  void Publish();
+
+ private:
+  const SortedLines& m_lines;
+  int m_rowHeight;
+  int m_published = 0;
+};
+
+class ListBoxControl : public Control {
+ public:
+  ListBoxControl(const DialogItem& item, HWND dialog, QWidget* parent);
+  ~ListBoxControl() override;
+  LRESULT Procedure(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Brings the view up to date at once (tests, and before reading what a person sees).
+  void Sync();
+  QListView* View() const { return m_view; }
+  int RowHeight() const { return m_rowHeight; }
+
+ protected:
+  QString Text() const override { return QString(); }
+  void SetText(const QString&) override {}
+
+ private:
+  LRESULT AddString(LPCWSTR text);
+  LRESULT DeleteString(WPARAM index);
+  LRESULT GetText(WPARAM index, LPARAM buffer) const;
+  LRESULT FindString(WPARAM startAfter, LPCWSTR prefix) const;
+  LRESULT SetCurSel(WPARAM index);
+  LRESULT SetTopIndex(WPARAM index);
+  int VisibleRows() const;
+  int MaxTopIndex() const;
+  void ScheduleSync(bool rowsChanged);
+  void OnUserSelection();
+
+  SortedLines m_lines;
+  QListView* m_view;
+  int m_rowHeight;
+  std::unique_ptr<ListModel> m_model;
+  QTimer m_syncTimer;
+  bool m_rowsDirty = false;
+  bool m_syncing = false;
+  int m_curSel = -1;
+  int m_topIndex = 0;
+};
+
+}  // namespace ui
