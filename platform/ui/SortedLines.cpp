@@ -1,0 +1,296 @@
+#include "platform/ui/SortedLines.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/SortedLinesFold.h"
+#include "platform/ui/SortedLinesStorage.h"
+
+namespace {
+
+// The order is kept in blocks of references rather than one array, so that an insert in the
+// middle of a million lines moves one block's entries, not half the list.
+constexpr std::size_t kBlockEntries = 4096;
+using Block = std::vector<LineRef>;
+
+// A new line against a stored one, as strcmp answers. The new line is folded as it goes, since
+// two lines mostly differ within their time stamps and the rest is never looked at.
+int CompareFolded(const CaseFold& fold, std::u16string_view key, const LineText& line) {
+  const std::size_t n = std::min(key.size(), line.length);
+  if (line.wide) {
+    const auto* units = reinterpret_cast<const char16_t*>(line.bytes);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t mine = fold.unit[key[i]];
+      const char16_t other = fold.unit[units[i]];
+      if (mine != other) return mine < other ? -1 : 1;
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t mine = fold.unit[key[i]];
+      const char16_t other = fold.byte[line.bytes[i]];
+      if (mine != other) return mine < other ? -1 : 1;
+    }
+  }
+  return key.size() < line.length ? -1 : (key.size() > line.length ? 1 : 0);
+}
+
+// The line holds at least as many characters as the folded prefix.
+bool StartsWithFolded(const CaseFold& fold, std::u16string_view prefix, const LineText& line) {
+  if (line.wide) {
+    const auto* units = reinterpret_cast<const char16_t*>(line.bytes);
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (fold.unit[units[i]] != prefix[i]) return false;
+    }
+  } else {
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (fold.byte[line.bytes[i]] != prefix[i]) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+struct SortedLines::Impl {
+  const CaseFold& fold = TheCaseFold();
+  SortedLinesStorage storage;
+  std::vector<Block> blocks;  // never empty ones, except a single block of an empty list
+  std::vector<int> starts;    // the index of each block's first line
+  int count = 0;
+  // NOTE: the folded prefix being looked for, kept to spare an allocation per search; it makes
+  // even the const lookups unsafe to share between threads.
+  mutable std::u16string prefix;
+
+  void FoldPrefix(std::u16string_view text) const {
+    prefix.resize(text.size());
+    FoldUnits(fold, text.data(), text.size(), prefix.data());
+  }
+
+  // The block and the position in it of a line index (count gives the end of the last block).
+  std::pair<std::size_t, std::size_t> Locate(int index) const {
+    const auto after = std::upper_bound(starts.begin(), starts.end(), index);
+    const std::size_t block = static_cast<std::size_t>(after - starts.begin()) - 1;
+    return {block, static_cast<std::size_t>(index - starts[block])};
+  }
+
+  LineRef RefAt(int index) const {
+    const auto [block, at] = Locate(index);
+    return blocks[block][at];
+  }
+
+  // Where a new line goes: after every line that does not sort after it.
+  int UpperBound(std::u16string_view line) const {
+    auto compare = [&](LineRef ref) { return CompareFolded(fold, line, storage.Text(ref)); };
+    if (count == 0) return 0;
+    // Lines mostly arrive in order, so the end is worth a look first.
+    if (compare(blocks.back().back()) >= 0) return count;
+    std::size_t low = 0, high = blocks.size() - 1;
+    while (low < high) {
+      const std::size_t mid = (low + high) / 2;
+      if (compare(blocks[mid].back()) < 0) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
+    }
+    const Block& block = blocks[low];
+    const auto at = std::partition_point(block.begin(), block.end(), [&](LineRef ref) { return compare(ref) >= 0; });
+    return starts[low] + static_cast<int>(at - block.begin());
+  }
+
+  // Throws std::bad_alloc with the order unchanged.
+  void Place(int index, LineRef ref) {
+    if (blocks.empty()) {
+      starts.reserve(1);
+      blocks.emplace_back();
+      starts.push_back(0);
+    }
+    auto [b, k] = Locate(index);
+    if (blocks[b].size() >= kBlockEntries) {
+      blocks.reserve(blocks.size() + 1);
+      starts.reserve(starts.size() + 1);
+      Block tail;
+      tail.reserve(kBlockEntries);
+      // Appending opens a new block; inserting near the end of the last block splits there, so
+      // that lines arriving in order keep the blocks full. Elsewhere halves.
+      const bool last = b + 1 == blocks.size();
+      const std::size_t at = (k == kBlockEntries || (last && k >= kBlockEntries / 2)) ? k : kBlockEntries / 2;
+      tail.assign(blocks[b].begin() + static_cast<std::ptrdiff_t>(at), blocks[b].end());
+      blocks[b].resize(at);
+      const int tailStart = starts[b] + static_cast<int>(at);
+      blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+      starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(b) + 1, tailStart);
+      if (k > at || k == kBlockEntries) {
+        ++b;
+        k -= at;
+      }
+    }
+    blocks[b].insert(blocks[b].begin() + static_cast<std::ptrdiff_t>(k), ref);
+    for (std::size_t j = b + 1; j < starts.size(); ++j) ++starts[j];
+    ++count;
+  }
+
+  void RemoveBlock(std::size_t b) {
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(b));
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(b));
+  }
+
+  // Joins a block that erasing has left small to a small neighbour, so that the number of
+  // blocks follows the number of lines.
+  void MergeSmall(std::size_t b) {
+    if (blocks[b].size() >= kBlockEntries / 8) return;
+    try {
+      if (b + 1 < blocks.size() && blocks[b].size() + blocks[b + 1].size() <= kBlockEntries / 2) {
+        blocks[b].insert(blocks[b].end(), blocks[b + 1].begin(), blocks[b + 1].end());
+        RemoveBlock(b + 1);
+      } else if (b > 0 && blocks[b - 1].size() + blocks[b].size() <= kBlockEntries / 2) {
+        blocks[b - 1].insert(blocks[b - 1].end(), blocks[b].begin(), blocks[b].end());
+        RemoveBlock(b);
+      }
+    } catch (const std::bad_alloc&) {
+      // Unmerged blocks are still in order.
+    }
+  }
+
+  // NOTE: walks every reference, so an erase that triggers it is O(n); it runs only after the
+  // erased bytes outweigh twice the live ones, which makes it cheap per erased byte.
+  void Compact() {
+    try {
+      storage.BeginCompaction();
+      for (Block& block : blocks) {
+        for (LineRef& ref : block) {
+          if (!storage.InSparseChunk(ref)) continue;
+          const std::optional<LineRef> moved = storage.Move(ref);
+          if (!moved) {
+            storage.EndCompaction();
+            return;
+          }
+          ref = *moved;
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      // Whatever moved is consistent; the rest stays where it was.
+    }
+    storage.EndCompaction();
+  }
+
+  bool Matches(LineRef ref) const {
+    return storage.Length(ref) >= prefix.size() && StartsWithFolded(fold, prefix, storage.Text(ref));
+  }
+
+  // The first matching line in [from, to), or -1.
+  int Scan(int from, int to) const {
+    if (from >= to) return -1;
+    auto [b, k] = Locate(from);
+    int index = from;
+    for (; b < blocks.size(); ++b, k = 0) {
+      const Block& block = blocks[b];
+      for (; k < block.size(); ++k, ++index) {
+        if (index == to) return -1;
+        if (Matches(block[k])) return index;
+      }
+    }
+    return -1;
+  }
+};
+
+SortedLines::SortedLines() : m_impl(std::make_unique<Impl>()) {}
+
+SortedLines::~SortedLines() = default;
+
+int SortedLines::Insert(std::u16string_view line) {
+  Impl& d = *m_impl;
+  if (line.size() > static_cast<std::size_t>(INT_MAX) || d.count == INT_MAX) return -1;
+  try {
+    const int index = d.UpperBound(line);
+    const std::optional<LineRef> ref = d.storage.Store(line);
+    if (!ref) return -1;
+    try {
+      d.Place(index, *ref);
+    } catch (const std::bad_alloc&) {
+      d.storage.Release(*ref);
+      return -1;
+    }
+    return index;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+bool SortedLines::Erase(int index) {
+  Impl& d = *m_impl;
+  if (index < 0 || index >= d.count) return false;
+  const auto [b, k] = d.Locate(index);
+  Block& block = d.blocks[b];
+  const LineRef ref = block[k];
+  block.erase(block.begin() + static_cast<std::ptrdiff_t>(k));
+  for (std::size_t j = b + 1; j < d.starts.size(); ++j) --d.starts[j];
+  --d.count;
+  d.storage.Release(ref);
+  if (block.empty()) {
+    if (d.blocks.size() > 1) d.RemoveBlock(b);
+  } else {
+    d.MergeSmall(b);
+  }
+  if (d.storage.WantsCompaction()) d.Compact();
+  return true;
+}
+
+void SortedLines::Clear() {
+  Impl& d = *m_impl;
+  d.storage.Clear();
+  d.blocks.clear();
+  d.starts.clear();
+  d.count = 0;
+  d.prefix = std::u16string();
+}
+
+int SortedLines::Count() const { return m_impl->count; }
+
+int SortedLines::Length(int index) const {
+  if (index < 0 || index >= m_impl->count) return -1;
+  return static_cast<int>(m_impl->storage.Length(m_impl->RefAt(index)));
+}
+
+std::u16string SortedLines::At(int index) const {
+  const int length = Length(index);
+  if (length <= 0) return {};
+  std::u16string line(static_cast<std::size_t>(length), u'\0');
+  CopyTo(index, line.data());
+  return line;
+}
+
+void SortedLines::CopyTo(int index, char16_t* out) const {
+  if (index < 0 || index >= m_impl->count) return;
+  const LineText text = m_impl->storage.Text(m_impl->RefAt(index));
+  if (text.wide) {
+    std::memcpy(out, text.bytes, text.length * 2);
+  } else {
+    SortedLinesStorage::Widen(text.bytes, text.length, out);
+  }
+}
+
+int SortedLines::FindPrefix(int startAfter, std::u16string_view prefix) const {
+  const Impl& d = *m_impl;
+  if (d.count == 0) return -1;
+  try {
+    d.FoldPrefix(prefix);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  const int from = (startAfter >= 0 && startAfter < d.count) ? startAfter + 1 : 0;
+  const int found = d.Scan(from, d.count);
+  return found >= 0 ? found : d.Scan(0, from);
+}
+
+std::size_t SortedLines::StorageBytes() const {
+  const Impl& d = *m_impl;
+  std::size_t bytes = d.storage.Bytes() + d.blocks.capacity() * sizeof(Block) + d.starts.capacity() * sizeof(int);
+  for (const Block& block : d.blocks) bytes += block.capacity() * sizeof(LineRef);
+  return bytes;
+}

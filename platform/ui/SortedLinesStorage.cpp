@@ -1,0 +1,270 @@
+#include "platform/ui/SortedLinesStorage.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A chunk is mapped on its own, aligned to a huge page, because faulting in a flood's hundreds
+// of megabytes 4 KiB at a time costs more than receiving them.
+unsigned char* MapChunk() {
+  const std::size_t span = SortedLinesStorage::kChunkBytes + kHugePage;
+  void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::uintptr_t end = aligned + SortedLinesStorage::kChunkBytes;
+  if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
+  auto* chunk = reinterpret_cast<unsigned char*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(chunk, SortedLinesStorage::kChunkBytes, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
+
+void UnmapChunk(unsigned char* chunk) { munmap(chunk, SortedLinesStorage::kChunkBytes); }
+
+// A flood passes every received character through these two, so they take 8 or 16 at a time
+// where the processor can (SSE2 is part of every x86-64).
+bool FitsOneByte(std::u16string_view line) {
+  const char16_t* units = line.data();
+  std::size_t i = 0;
+  char16_t all = 0;
+#if defined(__SSE2__)
+  __m128i wide = _mm_setzero_si128();
+  for (; i + 8 <= line.size(); i += 8) {
+    wide = _mm_or_si128(wide, _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)));
+  }
+  wide = _mm_and_si128(wide, _mm_set1_epi16(static_cast<short>(0xFF00)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(wide, _mm_setzero_si128())) != 0xFFFF) return false;
+#endif
+  for (; i < line.size(); ++i) all |= units[i];
+  return all <= 0xFF;
+}
+
+// Every unit is at most 0xFF.
+void Narrow(const char16_t* in, std::size_t n, unsigned char* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < n; ++i) out[i] = static_cast<unsigned char>(in[i]);
+}
+
+}  // namespace
+
+SortedLinesStorage::~SortedLinesStorage() {
+  Clear();
+  for (unsigned char* chunk : m_pool) UnmapChunk(chunk);
+}
+
+std::optional<LineRef> SortedLinesStorage::Store(std::u16string_view line) {
+  if (line.empty()) return LineRef{0};
+  const bool wide = !FitsOneByte(line);
+  const std::optional<Place> place = Reserve(line.size(), wide);
+  if (!place) return std::nullopt;
+  if (wide) {
+    std::memcpy(place->bytes, line.data(), line.size() * 2);
+  } else {
+    Narrow(line.data(), line.size(), place->bytes);
+  }
+  return place->ref;
+}
+
+std::optional<SortedLinesStorage::Place> SortedLinesStorage::Reserve(std::size_t length, bool wide) {
+  const std::size_t bytes = length * (wide ? 2 : 1);
+  std::optional<std::size_t> id;
+  std::size_t offset = 0;
+  if (bytes > kOwnAllocationBytes) {
+    id = NewChunkId();
+    if (!id) return std::nullopt;
+    auto* base = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!base) {
+      m_freeIds.push_back(*id);
+      return std::nullopt;
+    }
+    m_chunks[*id] = Chunk{base, bytes, bytes, true};
+  } else {
+    // Wide lines start on an even byte so that they can be read as char16_t in place.
+    const std::size_t align = wide ? 2 : 1;
+    if (m_open) offset = (m_chunks[*m_open].used + align - 1) & ~(align - 1);
+    if (m_open && offset + bytes <= kChunkBytes) {
+      id = m_open;
+    } else {
+      m_pool.reserve(kPoolChunks);  // so that giving a chunk back never allocates
+      id = NewChunkId();
+      if (!id) return std::nullopt;
+      unsigned char* base = TakePooledOrMapped();
+      if (!base) {
+        m_freeIds.push_back(*id);
+        return std::nullopt;
+      }
+      const std::optional<std::size_t> previous = m_open;
+      m_open = id;
+      if (previous && m_chunks[*previous].live == 0) DropChunk(*previous);
+      m_chunks[*id] = Chunk{base, 0, 0, false};
+      offset = 0;
+    }
+    Chunk& chunk = m_chunks[*id];
+    m_usedBytes += offset + bytes - chunk.used;
+    m_liveBytes += bytes;
+    chunk.used = offset + bytes;
+    chunk.live += bytes;
+  }
+  const LineRef ref = (wide ? kWideBit : 0) | (std::uint64_t{*id} << kChunkShift) |
+                      (std::uint64_t{offset} << kOffsetShift) | std::min<std::uint64_t>(length, kLengthMask);
+  return Place{ref, m_chunks[*id].base + offset};
+}
+
+void SortedLinesStorage::Widen(const unsigned char* in, std::size_t n, char16_t* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < n; ++i) out[i] = in[i];
+}
+
+void SortedLinesStorage::Release(LineRef ref) {
+  if ((ref & kLengthMask) == 0) return;
+  const std::size_t id = ChunkOf(ref);
+  Chunk& chunk = m_chunks[id];
+  if (chunk.own) {
+    DropChunk(id);
+    return;
+  }
+  const std::size_t bytes = Length(ref) * (IsWide(ref) ? 2 : 1);
+  chunk.live -= bytes;
+  m_liveBytes -= bytes;
+  if (chunk.live != 0) return;
+  if (m_open == id) {
+    // The open chunk is emptied: write again from its start rather than give it up.
+    m_usedBytes -= chunk.used;
+    chunk.used = 0;
+  } else {
+    DropChunk(id);
+  }
+}
+
+void SortedLinesStorage::Clear() {
+  for (Chunk& chunk : m_chunks) {
+    if (!chunk.base) continue;
+    if (chunk.own) {
+      std::free(chunk.base);
+    } else if (m_pool.size() < kPoolChunks) {
+      m_pool.push_back(chunk.base);  // capacity reserved in Reserve
+    } else {
+      UnmapChunk(chunk.base);
+    }
+  }
+  m_chunks.clear();
+  m_freeIds.clear();
+  m_sparse.clear();
+  m_open.reset();
+  m_usedBytes = 0;
+  m_liveBytes = 0;
+}
+
+bool SortedLinesStorage::WantsCompaction() const {
+  const std::size_t openDead = m_open ? m_chunks[*m_open].used - m_chunks[*m_open].live : 0;
+  const std::size_t closedDead = m_usedBytes - m_liveBytes - openDead;
+  // Twice the live bytes, so that a compaction is followed by many erases before the next one.
+  return closedDead >= 2 * kChunkBytes && closedDead > 2 * m_liveBytes;
+}
+
+void SortedLinesStorage::BeginCompaction() {
+  m_sparse.assign(m_chunks.size(), false);
+  for (std::size_t id = 0; id < m_chunks.size(); ++id) {
+    const Chunk& chunk = m_chunks[id];
+    m_sparse[id] = chunk.base && !chunk.own && m_open != id && chunk.live * 2 < chunk.used;
+  }
+}
+
+std::optional<LineRef> SortedLinesStorage::Move(LineRef ref) {
+  const LineText text = Text(ref);
+  const std::optional<Place> place = Reserve(text.length, text.wide);
+  if (!place) return std::nullopt;
+  std::memcpy(place->bytes, text.bytes, text.length * (text.wide ? 2 : 1));
+  Release(ref);
+  return place->ref;
+}
+
+void SortedLinesStorage::EndCompaction() { m_sparse.clear(); }
+
+std::size_t SortedLinesStorage::Bytes() const {
+  constexpr std::size_t kPage = 4096;
+  std::size_t total = m_pool.size() * kChunkBytes;
+  for (std::size_t id = 0; id < m_chunks.size(); ++id) {
+    const Chunk& chunk = m_chunks[id];
+    if (!chunk.base) continue;
+    if (chunk.own) {
+      total += chunk.used;
+    } else if (m_open == id) {
+      total += (chunk.used + kPage - 1) / kPage * kPage;
+    } else {
+      total += kChunkBytes;
+    }
+  }
+  return total;
+}
+
+std::optional<std::size_t> SortedLinesStorage::NewChunkId() {
+  if (!m_freeIds.empty()) {
+    const std::size_t id = m_freeIds.back();
+    m_freeIds.pop_back();
+    return id;
+  }
+  if (m_chunks.size() > kChunkMask) return std::nullopt;
+  // The free list can then take every id back without allocating (DropChunk cannot fail).
+  m_freeIds.reserve(m_chunks.size() + 1);
+  m_chunks.emplace_back();
+  return m_chunks.size() - 1;
+}
+
+unsigned char* SortedLinesStorage::TakePooledOrMapped() {
+  if (!m_pool.empty()) {
+    unsigned char* chunk = m_pool.back();
+    m_pool.pop_back();
+    return chunk;
+  }
+  return MapChunk();
+}
+
+void SortedLinesStorage::DropChunk(std::size_t id) {
+  Chunk& chunk = m_chunks[id];
+  if (chunk.own) {
+    std::free(chunk.base);
+  } else {
+    m_usedBytes -= chunk.used;
+    m_liveBytes -= chunk.live;
+    if (m_pool.size() < kPoolChunks) {
+      m_pool.push_back(chunk.base);
+    } else {
+      UnmapChunk(chunk.base);
+    }
+  }
+  if (m_open == id) m_open.reset();
+  if (id < m_sparse.size()) m_sparse[id] = false;
+  chunk = Chunk{};
+  m_freeIds.push_back(id);
+}

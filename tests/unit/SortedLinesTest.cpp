@@ -1,0 +1,241 @@
+// The sorted list box's line store: order, exact text, prefix search, erasing, compaction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/ui/SortedLines.h"
+
+namespace {
+
+std::vector<std::u16string> Lines(const SortedLines& lines) {
+  std::vector<std::u16string> all;
+  for (int i = 0; i < lines.Count(); ++i) all.push_back(lines.At(i));
+  return all;
+}
+
+struct OrderCase {
+  const char* name;
+  std::vector<std::u16string> inserted;
+  std::vector<std::u16string> sorted;
+};
+
+TEST(SortedLines, Order) {
+  const OrderCase cases[] = {
+      {"same second, text order", {u"[10:00:00] - b", u"[10:00:00] - a"}, {u"[10:00:00] - a", u"[10:00:00] - b"}},
+      {"digits compare one by one", {u"2: Client2", u"10: Client10"}, {u"10: Client10", u"2: Client2"}},
+      {"earlier time first", {u"[23:59:59] - y", u"[00:00:01] - x"}, {u"[00:00:01] - x", u"[23:59:59] - y"}},
+      {"case ignored", {u"b", u"C", u"A"}, {u"A", u"b", u"C"}},
+      {"equal lines keep arrival order", {u"ABC", u"abc", u"Abc"}, {u"ABC", u"abc", u"Abc"}},
+      {"shorter prefix first", {u"abc", u"ab", u""}, {u"", u"ab", u"abc"}},
+      {"punctuation after Z still before letters", {u"a", u"_", u"Z"}, {u"_", u"a", u"Z"}},
+      {"Latin-1 letters fold", {u"\u00c9b", u"\u00e9a", u"\u00c9c"}, {u"\u00e9a", u"\u00c9b", u"\u00c9c"}},
+      {"wide and narrow lines compare by code unit", {u"\u4e2d", u"\u00e9", u"z"}, {u"z", u"\u00e9", u"\u4e2d"}},
+      {"wide letters fold", {u"\u0416\u4e2d b", u"\u0436\u4e2d a"}, {u"\u0436\u4e2d a", u"\u0416\u4e2d b"}},
+  };
+  for (const OrderCase& c : cases) {
+    SortedLines lines;
+    for (const std::u16string& line : c.inserted) ASSERT_GE(lines.Insert(line), 0) << c.name;
+    EXPECT_EQ(Lines(lines), c.sorted) << c.name;
+  }
+}
+
+TEST(SortedLines, InsertReturnsWhereTheLineWent) {
+  SortedLines lines;
+  EXPECT_EQ(lines.Insert(u"abc"), 0);
+  EXPECT_EQ(lines.Insert(u"ABC"), 1);  // equal: after
+  EXPECT_EQ(lines.Insert(u"abc"), 2);
+  EXPECT_EQ(lines.Insert(u"ab"), 0);
+  EXPECT_EQ(lines.Insert(u"b"), 4);
+  EXPECT_EQ(lines.Insert(u"abd"), 4);
+  EXPECT_EQ(lines.Count(), 6);
+  EXPECT_EQ(lines.At(2), u"ABC");
+}
+
+TEST(SortedLines, TextComesBackExactly) {
+  const std::u16string samples[] = {
+      u"[12:00:00] - caf\u00e9",
+      u"[12:00:01] - \u4e2d\u6587 and ASCII",
+      u"\u00ff\u0100",                            // the last one-byte character next to a wide one
+      u"surrogates \U0001F552 \uffff",
+      std::u16string(70000, u'x'),                // longer than a shared chunk takes
+      std::u16string(40000, u'\u4e2d'),           // wide, and as long in bytes
+      std::u16string(2200000, u'y'),              // longer than a reference can say
+  };
+  SortedLines lines;
+  for (const std::u16string& line : samples) ASSERT_GE(lines.Insert(line), 0);
+  for (const std::u16string& line : samples) {
+    const int index = lines.FindPrefix(-1, line.substr(0, 20));
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(lines.Length(index), static_cast<int>(line.size()));
+    EXPECT_TRUE(lines.At(index) == line) << "line of " << line.size() << " starting " << index;
+    std::u16string copy(line.size() + 1, u'#');
+    lines.CopyTo(index, copy.data());
+    EXPECT_TRUE(copy == line + u"#") << "CopyTo wrote a different line or past its end";
+  }
+  EXPECT_EQ(lines.Length(lines.Count()), -1);
+  EXPECT_EQ(lines.Length(-1), -1);
+  EXPECT_EQ(lines.At(lines.Count()), u"");
+}
+
+TEST(SortedLines, FindPrefix) {
+  SortedLines lines;
+  for (const char16_t* line : {u"1: Client1 IP: 1.2.3.4", u"11: Client11 IP: 1.2.3.4", u"2: Client2 IP: 5.6.7.8",
+                               u"abc", u"ABD", u"abc"}) {
+    lines.Insert(line);
+  }
+  // 0 "11: Client11" (as '1' < ':'), 1 "1: Client1", 2 "2: Client2", 3 "abc", 4 "abc", 5 "ABD"
+  ASSERT_EQ(lines.At(0), u"11: Client11 IP: 1.2.3.4");
+  ASSERT_EQ(lines.At(5), u"ABD");
+  const struct {
+    const char* name;
+    int startAfter;
+    std::u16string prefix;
+    int found;
+  } cases[] = {
+      {"from the top", -1, u"ab", 3},
+      {"after the given line", 3, u"ab", 4},
+      {"case ignored", 4, u"aB", 5},
+      {"wraps to the top", 5, u"AB", 3},
+      {"the given line itself comes last", 0, u"11:", 0},
+      {"a longer number is not a match", -1, u"1: Client1 IP: ", 1},
+      {"... nor after wrapping", 1, u"1: Client1 IP: ", 1},
+      {"whole line", -1, u"2: Client2 IP: 5.6.7.8", 2},
+      {"longer than every line", -1, u"2: Client2 IP: 5.6.7.8 ", -1},
+      {"no match", 2, u"zz", -1},
+      {"start past the end searches from the top", 99, u"ab", 3},
+      {"start before -1 searches from the top", -7, u"1", 0},
+      {"empty prefix matches the next line", 2, u"", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines.FindPrefix(c.startAfter, c.prefix), c.found) << c.name;
+
+  lines.Clear();
+  EXPECT_EQ(lines.FindPrefix(-1, u""), -1);
+}
+
+TEST(SortedLines, EraseShiftsTheLinesAfter) {
+  SortedLines lines;
+  for (const char16_t* line : {u"a", u"b", u"c", u"d"}) lines.Insert(line);
+  EXPECT_TRUE(lines.Erase(1));
+  EXPECT_EQ(Lines(lines), (std::vector<std::u16string>{u"a", u"c", u"d"}));
+  EXPECT_EQ(lines.FindPrefix(-1, u"c"), 1);
+  EXPECT_FALSE(lines.Erase(3));
+  EXPECT_FALSE(lines.Erase(-1));
+  EXPECT_TRUE(lines.Erase(2));
+  EXPECT_TRUE(lines.Erase(0));
+  EXPECT_TRUE(lines.Erase(0));
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_FALSE(lines.Erase(0));
+  EXPECT_EQ(lines.Insert(u"e"), 0);
+  EXPECT_EQ(lines.At(0), u"e");
+}
+
+// Enough text for a score of storage chunks, nine lines in ten erased from all over it: the lines
+// left must survive being moved out of the emptied chunks, and the memory must come back.
+std::u16string NumberedLine(int i) {
+  std::u16string line = u"[00:00:00] - line ";
+  for (char c : std::to_string(1000000 + i)) line += static_cast<char16_t>(c);
+  return line + std::u16string(1000, i % 7 == 0 ? u'\u4e2d' : u'.');
+}
+
+TEST(SortedLines, ErasingMostLinesGivesMemoryBack) {
+  SortedLines lines;
+  constexpr int kLines = 80000;
+  for (int i = 0; i < kLines; ++i) ASSERT_EQ(lines.Insert(NumberedLine(i)), i);
+  const std::size_t full = lines.StorageBytes();
+  for (int i = kLines - 1; i >= 0; --i) {
+    if (i % 10 != 3) {
+      ASSERT_TRUE(lines.Erase(i));
+    }
+  }
+  ASSERT_EQ(lines.Count(), kLines / 10);
+  EXPECT_LT(lines.StorageBytes(), full / 2);
+  for (int k = 0; k < lines.Count(); ++k) ASSERT_TRUE(lines.At(k) == NumberedLine(k * 10 + 3)) << k;
+}
+
+// Case folding as the store must see it, for the few characters the random lines use.
+char16_t Fold(char16_t c) {
+  if ((c >= u'A' && c <= u'Z') || c == u'\u00c9') return static_cast<char16_t>(c + 0x20);
+  return c;
+}
+
+bool FoldedLess(const std::u16string& a, const std::u16string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char16_t x, char16_t y) { return Fold(x) < Fold(y); });
+}
+
+bool FoldedStartsWith(const std::u16string& line, const std::u16string& prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (Fold(line[i]) != Fold(prefix[i])) return false;
+  }
+  return true;
+}
+
+TEST(SortedLines, MatchesASimpleSortedVector) {
+  std::mt19937 random(12345);
+  const std::u16string alphabet = u"aAbB\u00e9\u00c9\u4e2d[ 12";
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto randomText = [&](int maxLength) {
+    std::u16string text;
+    for (int n = pick(maxLength + 1); n > 0; --n) text += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
+    return text;
+  };
+
+  SortedLines lines;
+  // The reference holds numbers of texts, which move faster than the texts would.
+  std::vector<std::u16string> texts;
+  std::vector<int> expected;
+  auto expectedLines = [&] {
+    std::vector<std::u16string> all;
+    for (int text : expected) all.push_back(texts[static_cast<std::size_t>(text)]);
+    return all;
+  };
+  // Growing past a few index blocks, then shrinking most of the way back.
+  const struct {
+    int steps, inserts, erases;  // out of 100; the rest are searches
+  } phases[] = {{40000, 85, 13}, {40000, 10, 88}};
+  int step = 0;
+  for (const auto& phase : phases) {
+    for (int i = 0; i < phase.steps; ++i, ++step) {
+      const int what = pick(100);
+      if (what < phase.inserts) {
+        texts.push_back(randomText(6));
+        const std::u16string& line = texts.back();
+        const auto at = std::upper_bound(expected.begin(), expected.end(), line, [&](const std::u16string& a, int b) {
+          return FoldedLess(a, texts[static_cast<std::size_t>(b)]);
+        });
+        const int index = static_cast<int>(at - expected.begin());
+        expected.insert(at, static_cast<int>(texts.size()) - 1);
+        ASSERT_EQ(lines.Insert(line), index) << "step " << step;
+        ASSERT_TRUE(lines.At(index) == line) << "step " << step;
+      } else if (what < phase.inserts + phase.erases) {
+        const int index = pick(static_cast<int>(expected.size()) + 2) - 1;
+        const bool exists = index >= 0 && index < static_cast<int>(expected.size());
+        if (exists) expected.erase(expected.begin() + index);
+        ASSERT_EQ(lines.Erase(index), exists) << "step " << step;
+      } else {
+        const std::u16string prefix = randomText(2);
+        const int n = static_cast<int>(expected.size());
+        const int startAfter = pick(n + 2) - 1;
+        int found = -1;
+        for (int k = 0; k < n && found < 0; ++k) {
+          const int candidate = (startAfter >= 0 && startAfter < n ? startAfter + 1 + k : k) % n;
+          if (FoldedStartsWith(texts[static_cast<std::size_t>(expected[static_cast<std::size_t>(candidate)])], prefix)) {
+            found = candidate;
+          }
+        }
+        ASSERT_EQ(lines.FindPrefix(startAfter, prefix), found) << "step " << step;
+      }
+      if (step % 2000 == 0) {
+        ASSERT_EQ(Lines(lines), expectedLines()) << "step " << step;
+      }
+    }
+  }
+  ASSERT_LT(expected.size(), 1000u);
+  EXPECT_EQ(Lines(lines), expectedLines());
+}
+
+}  // namespace
