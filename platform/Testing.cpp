@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/Wnd.h"
 #include "platform/ui/DialogWindow.h"
@@ -83,6 +84,14 @@ void SelectListRow(HWND list, int index) {
   const QModelIndex row = view->model()->index(index, 0);
   view->scrollTo(row);
   view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+}
+
+void CloseWindow(HWND window) {
+  if (QWidget* widget = WidgetOf(window)) widget->window()->close();
+}
+
+void RunLater(int milliseconds, std::function<void()> action) {
+  QTimer::singleShot(milliseconds, qApp, std::move(action));
 }
 
 int ListTopIndex(HWND list) {

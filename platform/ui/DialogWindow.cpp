@@ -140,7 +140,8 @@ Control* DialogWindow::ControlOf(HWND handle) const {
 
 void DialogWindow::Show(bool focusFirstTabStop) {
   m_widget->show();
-  m_widget->raise();
+  // The headless platform has no stacking order and says so on every raise.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) m_widget->raise();
   m_widget->activateWindow();
   if (!focusFirstTabStop) return;
   for (const auto& control : m_controls) {
