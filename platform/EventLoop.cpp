@@ -29,6 +29,7 @@ void InitApplication(int& argc, char** argv) {
   // destruction, and a pointer held here is not a leak.
   static QApplication* app = nullptr;
   if (!QCoreApplication::instance()) app = new QApplication(argc, argv);
+  Q_UNUSED(app);
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {

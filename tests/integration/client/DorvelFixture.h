@@ -1,5 +1,6 @@
 #pragma once
 // A real Dorvel window, headless, and a small test server for it to connect to.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -6,11 +6,13 @@ using ::testing::IsEmpty;
 
 namespace {
 
-std::string ReceivedBy(TestPeer& peer, std::size_t expected) {
-  testing_support::PumpUntil([&] {
-    peer.Drain();
-    return peer.Received().size() >= expected;
-  });
+std::string ReceivedBy(TestPeer& peer, std::size_t expected, int timeoutMs = 5000) {
+  testing_support::PumpUntil(
+      [&] {
+        peer.Drain();
+        return peer.Received().size() >= expected;
+      },
+      timeoutMs);
   testing_support::PumpFor(50);
   peer.Drain();
   return peer.Received();
@@ -39,7 +41,7 @@ TEST_F(DorvelTest, OverlongTextShowsItsBoxAndSendsNothing) {
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Send data is over send buffer!"));
   EXPECT_EQ(driver.boxes[0].type & MB_ICONMASK, 0u);
-  EXPECT_EQ(ReceivedBy(peer, 1), "");
+  EXPECT_EQ(ReceivedBy(peer, 1, 200), "");
 }
 
 TEST_F(DorvelTest, BadPortFieldReportsAndConnectUsesTheLastGoodPort) {

@@ -1,5 +1,7 @@
 // Readiness turned into notifications as Winsock's asynchronous selection delivers them: what
 // comes, in which order, once, and what re-arms it.
+#include <stdexcept>
+
 #include "SocketTestSupport.h"
 
 namespace socket_test {
@@ -78,7 +80,7 @@ TEST_F(AcceptedFromPeerTest, OnReceiveComesAgainOnlyAfterReceive) {
   };
   peer->Send("abc");
   ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Receive) > 0; }));
-  PumpFor(100);
+  EXPECT_LE(ActivationsWhilePumping(100), 1u) << "unread data must not keep waking the loop";
   EXPECT_EQ(1, accepted.Count(Event::Receive));
 
   char one;
@@ -134,6 +136,33 @@ TEST_F(ListeningTest, OnSendFollowsASendThatWouldBlockOnceThereIsRoom) {
   EXPECT_EQ(1, client.Count(Event::Send));
   drained += accepted.Drain().size();
   EXPECT_LE(drained, sent);
+}
+
+}  // namespace
+}  // namespace socket_test
+
+namespace socket_test {
+namespace {
+
+int g_escaped = 0;
+
+// Nothing may escape into the toolkit's loop: the exception goes to the layer's handler and the
+// socket goes on being served.
+TEST_F(AcceptedFromPeerTest, ExceptionInANotificationGoesToTheHandler) {
+  SocketWatch::SetExceptionHandler([](const std::exception* error) {
+    ++g_escaped;
+    EXPECT_STREQ("no memory for the line", error ? error->what() : "");
+  });
+  accepted.handler = [](ProbeSocket& s, Event e, int) {
+    if (e != Event::Receive) return;
+    s.Drain();
+    throw std::runtime_error("no memory for the line");
+  };
+  peer->Send("a");
+  ASSERT_TRUE(testing_support::PumpUntil([] { return g_escaped == 1; }));
+  peer->Send("b");
+  ASSERT_TRUE(testing_support::PumpUntil([] { return g_escaped == 2; }));
+  SocketWatch::SetExceptionHandler(nullptr);
 }
 
 }  // namespace

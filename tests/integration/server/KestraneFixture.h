@@ -1,5 +1,6 @@
 #pragma once
 // A real Kestrane window, headless, with helpers to make it listen and to connect peers to it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -6,12 +6,15 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// Pumps until the peer has received the expected bytes, then a little longer for any extra.
-std::string ReceivedBy(TestPeer& peer, std::size_t expected) {
-  testing_support::PumpUntil([&] {
-    peer.Drain();
-    return peer.Received().size() >= expected;
-  });
+// Pumps until the peer has received the expected bytes, then a little longer for any extra;
+// a short timeout checks that nothing arrives.
+std::string ReceivedBy(TestPeer& peer, std::size_t expected, int timeoutMs = 5000) {
+  testing_support::PumpUntil(
+      [&] {
+        peer.Drain();
+        return peer.Received().size() >= expected;
+      },
+      timeoutMs);
   testing_support::PumpFor(50);
   peer.Drain();
   return peer.Received();
@@ -57,7 +60,7 @@ TEST_F(KestraneTest, NothingSelectedShowsOneBoxAndSendsNothing) {
   driver.Type(IDC_SEND_TEXT, "hello");
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Please select one client!"));
-  EXPECT_EQ(ReceivedBy(peer, 1), "");
+  EXPECT_EQ(ReceivedBy(peer, 1, 200), "");
 }
 
 TEST_F(KestraneTest, OverlongTextShowsItsBoxAndSendsNothing) {
@@ -66,7 +69,7 @@ TEST_F(KestraneTest, OverlongTextShowsItsBoxAndSendsNothing) {
   driver.Type(IDC_SEND_TEXT, std::string(8192, 'x'));
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Send data is over send buffer!"));
-  EXPECT_EQ(ReceivedBy(peer, 1), "");
+  EXPECT_EQ(ReceivedBy(peer, 1, 200), "");
 
   driver.boxes.clear();
   driver.Type(IDC_SEND_TEXT, std::string(8191, 'y'));
@@ -80,7 +83,7 @@ TEST_F(KestraneTest, EmptyTextSendsNothingAndSaysNothing) {
   SelectClient("1: ");
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.boxes, IsEmpty());
-  EXPECT_EQ(ReceivedBy(peer, 1), "");
+  EXPECT_EQ(ReceivedBy(peer, 1, 200), "");
 }
 
 TEST_F(KestraneTest, BadPortFieldReportsThenSendsThePreviouslyExchangedText) {
