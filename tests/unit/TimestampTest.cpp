@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Time.h"
 #include "shared/TimestampedLine.h"
+#include "tests/support/TestDialog.h"
 
 namespace {
 
@@ -33,6 +34,36 @@ TEST(Timestamp, PrefixForNowHasTheShape) {
   EXPECT_EQ(prefix.substr(3, 1), u":");
   EXPECT_EQ(prefix.substr(6, 1), u":");
   EXPECT_EQ(prefix.substr(9), u"] - ");
+}
+
+class TimestampedLineTest : public OpenDialogTest {
+ protected:
+  CListBox& List() { return m_dialog.m_list; }
+  std::u16string Line(int index) {
+    CString text;
+    List().GetText(index, text);
+    return text.str();
+  }
+};
+
+TEST_F(TimestampedLineTest, LineIsThePrefixThenTheText) {
+  AddTimestampedLine(List(), CString(u"Client1 message: hi"));
+  AddTimestampedLine(List(), CString());
+  ASSERT_EQ(List().GetCount(), 2);
+  // Same second or not, the prefix alone sorts before the longer line.
+  const std::u16string bare = Line(0);
+  const std::u16string full = Line(1);
+  EXPECT_EQ(bare.size(), 13u);
+  EXPECT_EQ(bare.substr(9), u"] - ");
+  EXPECT_EQ(full.size(), 13u + 19u);
+  EXPECT_EQ(full.substr(13), u"Client1 message: hi");
+}
+
+TEST_F(TimestampedLineTest, AddAndScrollPutsTheNewLineAtTheTop) {
+  for (int i = 10; i < 60; ++i) AddAndScroll(List(), CString(FromUtf8("line " + std::to_string(i))));
+  AddAndScroll(List(), CString(u"line 20a"));  // sorts in at index 11, far from the end
+  EXPECT_EQ(Line(11), u"line 20a");
+  EXPECT_EQ(List().GetTopIndex(), 11);
 }
 
 TEST(Time, LocalTimeRejectsTimesOutOfRange) {
