@@ -31,6 +31,10 @@ SKIP = 77  # CTest's SKIP_RETURN_CODE for the e2e tests
 _ROW_CONTAINERS = {"list", "table", "tree", "tree table", "list box"}
 
 
+class ProgramExited(AssertionError):
+    """The program under test ended while something was still expected of it."""
+
+
 def wait_until(condition, timeout, what, interval=0.05):
     """Polls condition() until it returns something true, and returns that; raises TimeoutError
     naming `what` once timeout seconds have passed."""
@@ -41,6 +45,8 @@ def wait_until(condition, timeout, what, interval=0.05):
             value = condition()
             if value:
                 return value
+        except ProgramExited:
+            raise
         except Exception as error:  # the bus answers with errors while things start up
             last_error = error
         if time.monotonic() >= deadline:
@@ -367,10 +373,26 @@ class App:
         return self.find(control, role) if isinstance(control, str) else control
 
     def text(self, control):
-        """The text a field shows."""
+        """The text a field shows. For a field made of parts (an address in four boxes with
+        dots between them) the parts' texts as they read from left to right."""
         accessible = self._control(control)
-        text = accessible.queryText()
-        return text.getText(0, text.characterCount)
+        try:
+            text = accessible.queryText()
+            return text.getText(0, text.characterCount)
+        except NotImplementedError:
+            pass
+        parts = []
+        for index in range(accessible.childCount):
+            child = accessible.getChildAtIndex(index)
+            try:
+                text = child.queryText()
+                piece = text.getText(0, text.characterCount)
+            except NotImplementedError:
+                piece = child.name
+            parts.append((self._extents(child)[0], index, piece))
+        if not parts:
+            raise RuntimeError(f'"{accessible.name}" shows no text')
+        return "".join(piece for _, _, piece in sorted(parts))
 
     def press(self, control):
         """Presses a button through its "Press" action."""
@@ -453,7 +475,7 @@ class App:
 
     def _check_running(self):
         if self.process.poll() is not None:
-            raise AssertionError(f"{self.name} exited with status {self.process.returncode}; "
+            raise ProgramExited(f"{self.name} exited with status {self.process.returncode}; "
                                  f"its output: {self.log_path}")
 
     def wait_exit(self, timeout=20):
