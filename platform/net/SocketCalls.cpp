@@ -2,6 +2,7 @@
 #include "platform/net/SocketCalls.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -133,6 +134,11 @@ ssize_t Send(int fd, const void* buffer, size_t length, int flags) {
 ssize_t Receive(int fd, void* buffer, size_t length, int flags) {
   const ssize_t received = ::recv(fd, buffer, length, flags | MSG_DONTWAIT);
   return received >= 0 ? received : Fail<ssize_t>(-1);
+}
+
+bool HasInput(int fd) {
+  pollfd one{fd, POLLIN, 0};
+  return ::poll(&one, 1, 0) == 1 && (one.revents & POLLIN);
 }
 
 Peek PeekOne(int fd, DWORD* errorId) {

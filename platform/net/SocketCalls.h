@@ -30,6 +30,9 @@ bool SockName(int fd, sockaddr_in* address);
 ssize_t Send(int fd, const void* buffer, size_t length, int flags);
 ssize_t Receive(int fd, void* buffer, size_t length, int flags);
 
+// Whether a descriptor is readable (a listening socket: a connection waits), without waiting.
+bool HasInput(int fd);
+
 // What a one-byte peek found on a connected socket.
 enum class Peek { Data, EndOfStream, Nothing, Error };
 Peek PeekOne(int fd, DWORD* errorId);

@@ -7,6 +7,7 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstdio>
 #include <vector>
 
 #include "platform/AsyncSocket.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kAcceptBackoffMs = 300;
+constexpr int kRoundsPerWake = 64;
 
 // The watches by descriptor, for O(1) lookups however many sockets are open.
 std::vector<SocketWatch*>& Registry() {
@@ -24,6 +26,11 @@ std::vector<SocketWatch*>& Registry() {
 
 std::uint64_t g_nextSerial = 1;
 std::uint64_t g_activations = 0;
+
+void PrintException(const std::exception* error) {
+  std::fprintf(stderr, "Exception in a socket notification: %s\n", error ? error->what() : "unknown");
+}
+SocketWatch::ExceptionHandler g_exceptionHandler = PrintException;
 
 // A notifier must not be deleted while its activation is on the stack, and a notification can
 // close any socket, its own included, and run nested loops. So notifiers that stop while some
@@ -170,28 +177,40 @@ std::uint64_t SocketWatch::Activations() { return g_activations; }
 void SocketWatch::Activated(int fd, std::uint64_t serial, bool writable) {
   DispatchScope scope;
   ++g_activations;
-  SocketWatch* watch = Find(fd, serial);
-  if (!watch) return;  // closed since the loop saw it ready
-  if (writable) {
-    watch->OnWritable();
-  } else {
-    watch->OnReadable();
+  try {
+    // Each wake-up costs the loop a sweep over every watched socket. So when the program answers
+    // a notification at once (it read, or accepted) and more is waiting, it is told again here,
+    // as Winsock would post the next one, up to a bound that keeps other sockets served.
+    for (int round = 0; round < kRoundsPerWake; ++round) {
+      SocketWatch* watch = Find(fd, serial);
+      if (!watch) return;  // closed since the loop saw it ready, or by the last notification
+      if (!(writable ? watch->OnWritable() : watch->OnReadable(round == 0))) return;
+    }
+  } catch (const std::exception& error) {
+    g_exceptionHandler(&error);
+  } catch (...) {
+    g_exceptionHandler(nullptr);
   }
 }
 
-void SocketWatch::OnReadable() {
+void SocketWatch::SetExceptionHandler(ExceptionHandler handler) {
+  g_exceptionHandler = handler ? handler : PrintException;
+}
+
+bool SocketWatch::OnReadable(bool woken) {
   const bool wanted =
       m_readArmed && ((m_state == State::Listening && !m_backingOff) || m_state == State::Connected);
   if (!wanted) {
     WatchRead(false);
-    return;
+    return false;
   }
   CAsyncSocket& owner = m_owner;
   const long events = owner.m_events;
   if (m_state == State::Listening) {
+    if (!woken && !net::sys::HasInput(m_fd)) return false;
     m_readArmed = false;
     if (events & FD_ACCEPT) owner.OnAccept(0);
-    return;
+    return true;
   }
   // Peeking decides: bytes still waiting are shown before the end of the stream is.
   DWORD error = 0;
@@ -199,9 +218,9 @@ void SocketWatch::OnReadable() {
     case net::sys::Peek::Data:
       m_readArmed = false;
       if (events & FD_READ) owner.OnReceive(0);
-      return;
+      return true;
     case net::sys::Peek::Nothing:
-      return;
+      return false;
     case net::sys::Peek::EndOfStream:
       error = m_closeError;
       [[fallthrough]];
@@ -209,11 +228,12 @@ void SocketWatch::OnReadable() {
       // A stream that has ended stays readable for good: stop watching, or the loop spins.
       Finish();
       if (events & FD_CLOSE) owner.OnClose(static_cast<int>(error));
-      return;
+      return false;
   }
+  return false;
 }
 
-void SocketWatch::OnWritable() {
+bool SocketWatch::OnWritable() {
   CAsyncSocket& owner = m_owner;
   const long events = owner.m_events;
   if (m_state == State::Connecting) {
@@ -225,13 +245,14 @@ void SocketWatch::OnWritable() {
       m_state = State::Finished;
     }
     if (events & FD_CONNECT) owner.OnConnect(static_cast<int>(error));
-    return;
+    return false;
   }
   WatchWrite(false);
   if (m_sendBlocked && m_state == State::Connected) {
     m_sendBlocked = false;
     if (events & FD_WRITE) owner.OnSend(0);
   }
+  return false;
 }
 
 QSocketNotifier* SocketWatch::NewNotifier(bool writable) {

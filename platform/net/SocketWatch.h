@@ -2,6 +2,7 @@
 // The readiness watch of one socket: turns the descriptor's readiness into the owner's
 // notifications, re-armed the way Winsock re-arms them. Owns its notifiers, not the descriptor.
 #include <cstdint>
+#include <exception>
 
 #include "platform/WinTypes.h"
 
@@ -17,6 +18,11 @@ class SocketWatch {
 
   // The watch of a descriptor, if a socket object holds it.
   static SocketWatch* Find(int fd);
+  // Where an exception that escapes a notification goes, for nothing may escape into the
+  // toolkit's loop: the window layer shows it as it shows a message handler's. The argument is
+  // null for an exception that is not a std::exception.
+  using ExceptionHandler = void (*)(const std::exception* error);
+  static void SetExceptionHandler(ExceptionHandler handler);
   // How often a notifier has woken the layer: tests check with it that the loop does not spin.
   static std::uint64_t Activations();
 
@@ -38,9 +44,10 @@ class SocketWatch {
   static SocketWatch* Find(int fd, std::uint64_t serial);
   static void Activated(int fd, std::uint64_t serial, bool writable);
   // NOTE: both may end in a notification that deletes this watch; the notification is their
-  // last step, and nothing of the watch is touched after it.
-  void OnReadable();
-  void OnWritable();
+  // last step, and nothing of the watch is touched after it. True when one was delivered that
+  // the program may have answered at once, so that more may be waiting for it.
+  bool OnReadable(bool woken);  // woken: the loop saw the socket readable just now
+  bool OnWritable();
   void ArmRead();
   void EndBackoff();
   void Finish();
