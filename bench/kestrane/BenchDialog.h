@@ -1,0 +1,26 @@
+#pragma once
+// Kestrane's real window with one addition: it tells the benchmark of every received message
+// the moment the window has listed it. Everything else is the program's own code.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "bench/support/BenchSupport.h"
+#include "server/KestraneDlg.h"
+#include "server/KestraneMessages.h"
+
+class CBenchKestraneDlg : public CKestraneDlg {
+ public:
+  // The message as the connection built it ("Client<n> message: <text>"), and when it was listed.
+  std::function<void(std::u16string_view message, std::int64_t listedNs)> listed;
+
+ protected:
+  LRESULT OnRecvListed(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = OnRecvMessage(wParam, lParam);
+    if (listed) listed(reinterpret_cast<const CString*>(wParam)->view(), bench::NowNs());
+    return result;
+  }
+
+  DECLARE_MESSAGE_MAP()
+};
+

@@ -1,0 +1,431 @@
+// Kestrane's real window, headless, under load from the tools in bench/tools:
+//   bench_kestrane flood <bytes>              one peer floods; socat receives the same flood
+//   bench_kestrane scale <count> <per-second>  many connections held; a plain poll() server too
+//   bench_kestrane liveness <seconds>          two peers flood while a third sends lines and
+//                                              the window's Send is clicked
+// Each prints its details, then RESULT lines for bench/run's table. One figure per process, so
+// that each has the process's memory to itself.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/kestrane/BenchDialog.h"
+#include "bench/support/BenchSupport.h"
+#include "platform/Testing.h"
+#include "platform/Wnd.h"
+
+namespace {
+
+using bench::Format;
+using bench::NowNs;
+using bench::SecondsSince;
+using bench::Tool;
+
+std::uint16_t Listen(bench::Window& window, CKestraneDlg& dialog) {
+  window.Type(IDC_PORT, "0");
+  window.Click(IDC_LISTEN);
+  CString address;
+  UINT port = 0;
+  if (!dialog.m_listenSocket.GetSockName(address, port) || port == 0) {
+    std::fprintf(stderr, "Kestrane did not listen\n");
+    std::exit(1);
+  }
+  return static_cast<std::uint16_t>(port);
+}
+
+// Where the received text starts in "Client<n> message: <text>" (or in a listed line).
+std::size_t TextStart(std::u16string_view message) {
+  const std::size_t at = message.find(u"message: ");
+  return at == std::u16string_view::npos ? message.size() : at + 9;
+}
+
+// Pumps the window's loop until the child prints a line; false after the timeout.
+bool ReadLinePumping(bench::Child& child, std::string& line, int timeoutMs) {
+  return testing_support::PumpUntil([&] { return child.ReadLine(line, 0); }, timeoutMs);
+}
+
+// ---------------------------------------------------------------------------------------- flood
+
+struct SocatRun {
+  double seconds = -1;  // < 0 when it failed
+  double cpu = 0;
+  long peakKb = 0;
+};
+
+// socat receiving the flood, listening before the flooder starts.
+SocatRun SocatReceives(long long bytes) {
+  SocatRun run;
+  const std::uint16_t port = bench::FreePort();
+  bench::Child socat({"socat", "-u", Format("TCP-LISTEN:%u,bind=127.0.0.1,reuseaddr", port), "/dev/null"});
+  if (!bench::WaitListening(port, 5000)) return run;
+  const std::int64_t start = NowNs();
+  bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes)});
+  if (socat.Wait(120'000) != 0) return run;
+  run.seconds = SecondsSince(start);
+  run.cpu = socat.CpuSeconds();
+  run.peakKb = socat.PeakKb();
+  flooder.Wait(5000);
+  return run;
+}
+
+int Flood(long long bytes, int referenceRuns) {
+  std::vector<SocatRun> socatRuns;
+  for (int i = 0; i < referenceRuns; ++i) {
+    socatRuns.push_back(SocatReceives(bytes));
+    if (socatRuns.back().seconds < 0) {
+      std::fprintf(stderr, "socat did not receive the flood\n");
+      return 1;
+    }
+  }
+  // No reference runs (for profiling the window alone): socat's figures are left at zero.
+  if (socatRuns.empty()) socatRuns.assign(1, SocatRun{});
+  std::sort(socatRuns.begin(), socatRuns.end(), [](const SocatRun& a, const SocatRun& b) { return a.seconds < b.seconds; });
+  const SocatRun& socat = socatRuns[socatRuns.size() / 2];  // the median
+  const double socatRate = static_cast<double>(bytes) / socat.seconds / 1e6;
+  const double socatCpuRate = static_cast<double>(bytes) / socat.cpu / 1e6;
+  std::printf("socat: %.3f s (median of %zu), %.0f MB/s; CPU %.2f s (%.0f MB per CPU second); peak RSS %ld KB\n",
+              socat.seconds, socatRuns.size(), socatRate, socat.cpu, socatCpuRate, socat.peakKb);
+
+  CBenchKestraneDlg dialog;
+  bench::Window window(dialog);
+  const std::uint16_t port = Listen(window, dialog);
+
+  long long listedBytes = 0;
+  long long reads = 0;
+  std::int64_t doneNs = 0;
+  dialog.listed = [&](std::u16string_view message, std::int64_t when) {
+    listedBytes += static_cast<long long>(message.size() - TextStart(message));
+    ++reads;
+    if (!doneNs && listedBytes >= bytes) doneNs = when;
+  };
+
+  const long hwmBefore = bench::StatusKb("VmHWM");
+  const long rssBefore = bench::StatusKb("VmRSS");
+  const double cpuBefore = bench::CpuSeconds();
+  const double queuedBefore = bench::RunQueueSeconds();
+  const std::int64_t start = NowNs();
+  bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes)});
+  testing_support::PumpUntil([&] { return doneNs != 0 || flooder.Wait(0) > 0; }, 300'000);
+  const double cpu = bench::CpuSeconds() - cpuBefore;
+  const double queued = bench::RunQueueSeconds() - queuedBefore;
+  if (!doneNs) {
+    std::fprintf(stderr, "Kestrane listed %lld of %lld bytes\n", listedBytes, bytes);
+    return 1;
+  }
+  const double seconds = static_cast<double>(doneNs - start) / 1e9;
+  // The end of the stream comes after the last byte: the connection leaves the list.
+  const bool closed = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 0; }, 10'000);
+  const long hwmAfter = bench::StatusKb("VmHWM");
+  const long rssAfter = bench::StatusKb("VmRSS");
+
+  // What the list holds, read back line by line: every byte once, one line per read.
+  const HWND list = window.Item(IDC_RECV_LIST);
+  const int lines = window.Count(IDC_RECV_LIST);
+  long long inList = 0;
+  std::u16string buffer;
+  for (int i = 0; i < lines; ++i) {
+    const auto length = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+    buffer.resize(static_cast<std::size_t>(length) + 1);
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
+    buffer.resize(static_cast<std::size_t>(length));
+    inList += static_cast<long long>(buffer.size() - TextStart(buffer));
+  }
+  const bool complete = inList == bytes && lines == reads && closed;
+
+  const double rate = static_cast<double>(bytes) / seconds / 1e6;
+  const double perByte = static_cast<double>(hwmAfter - hwmBefore) * 1024.0 / static_cast<double>(bytes);
+  const double socatPerByte = static_cast<double>(socat.peakKb) * 1024.0 / static_cast<double>(bytes);
+  const double cpuRate = static_cast<double>(bytes) / cpu / 1e6;
+  std::printf("Kestrane: %.3f s, %.0f MB/s, %lld reads (%.0f bytes a read), %d lines, %lld bytes in the list%s\n",
+              seconds, rate, reads, static_cast<double>(bytes) / static_cast<double>(reads), lines, inList,
+              complete ? "" : "  INCOMPLETE");
+  std::printf("Kestrane: CPU %.2f s in %.2f s (%.0f MB per CPU second), %.2f s waiting for a CPU; VmHWM %ld -> %ld KB, VmRSS %ld -> %ld KB; %.2f bytes of peak RSS a received byte\n",
+              cpu, seconds, cpuRate, queued, hwmBefore, hwmAfter, rssBefore, rssAfter, perByte);
+
+  const std::string size = Format("%.0f MB", static_cast<double>(bytes) / 1e6);
+  bench::Result("Flood " + size + " -> Kestrane: rate (MB/s)", Format("%.0f", rate), Format("socat %.0f", socatRate),
+                Format("%.2f", rate / socatRate), ">= 0.5", bench::Met(complete && rate >= 0.5 * socatRate));
+  bench::Result("Flood -> Kestrane: MB per CPU second (load-independent)", Format("%.0f", cpuRate),
+                Format("socat %.0f", socatCpuRate), Format("%.2f", cpuRate / socatCpuRate), "-", "-");
+  bench::Result("Flood -> Kestrane: peak RSS growth per byte", Format("%.2f", perByte),
+                Format("socat %.3f (whole peak)", socatPerByte), Format("%.0f", perByte / socatPerByte), "<= 3",
+                bench::Met(complete && perByte <= 3));
+  bench::Result("Flood -> Kestrane: every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all",
+                bench::Met(complete));
+  return complete ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------- scale
+
+struct HolderStats {
+  long conns = -1, rssKb = -1, fds = -1;
+  double cpu = 0;
+};
+
+HolderStats Stats(bench::Child& holder) {
+  holder.WriteLine("stats");
+  std::string line;
+  HolderStats stats;
+  long long cpuUs = 0;
+  if (holder.ReadLine(line, 5000))
+    std::sscanf(line.c_str(), "conns %ld rss_kb %ld fds %ld cpu_us %lld", &stats.conns, &stats.rssKb, &stats.fds, &cpuUs);
+  stats.cpu = static_cast<double>(cpuUs) / 1e6;
+  return stats;
+}
+
+struct ScaleFigures {
+  bool allIn = false;
+  double inSeconds = 0;
+  int opened = 0, failed = 0, alive = 0;
+  double rssPerConnKb = 0;
+  double idleCpuPercent = 0;
+  bool emptied = false;
+  double emptySeconds = 0;
+  bool descriptorsBack = false;
+  int fdsBefore = 0, fdsAfter = 0;
+};
+
+constexpr int kIdleMs = 3000;
+
+void ReadOpener(bench::Child& opener, ScaleFigures& figures, bool pump) {
+  std::string line;
+  if (pump ? ReadLinePumping(opener, line, 60'000) : opener.ReadLine(line, 60'000))
+    std::sscanf(line.c_str(), "open %d failed %d", &figures.opened, &figures.failed);
+}
+
+int CheckAlive(bench::Child& opener, bool pump) {
+  opener.WriteLine("check");
+  std::string line;
+  int alive = 0, dead = 0;
+  if (pump ? ReadLinePumping(opener, line, 10'000) : opener.ReadLine(line, 10'000))
+    std::sscanf(line.c_str(), "alive %d dead %d", &alive, &dead);
+  return alive;
+}
+
+// The same load on a plain poll() server: what holding the connections costs without a program.
+ScaleFigures HolderScale(int count, int rate) {
+  ScaleFigures figures;
+  bench::Child holder({Tool("kd_holder")});
+  std::string line;
+  unsigned port = 0;
+  if (!holder.ReadLine(line, 5000) || std::sscanf(line.c_str(), "port %u", &port) != 1) return figures;
+  const HolderStats before = Stats(holder);
+  figures.fdsBefore = static_cast<int>(before.fds);
+
+  const std::int64_t start = NowNs();
+  bench::Child opener({Tool("kd_opener"), std::to_string(port), std::to_string(count), std::to_string(rate)});
+  ReadOpener(opener, figures, false);
+  HolderStats in = Stats(holder);
+  while (in.conns < count && SecondsSince(start) < 90) {
+    ::usleep(50'000);
+    in = Stats(holder);
+  }
+  figures.allIn = in.conns == count;
+  figures.inSeconds = SecondsSince(start);
+  const std::int64_t idleStart = NowNs();
+  ::usleep(kIdleMs * 1000);
+  const HolderStats idle = Stats(holder);
+  figures.idleCpuPercent = 100.0 * (idle.cpu - in.cpu) / SecondsSince(idleStart);
+  figures.rssPerConnKb = static_cast<double>(idle.rssKb - before.rssKb) / count;
+  figures.alive = CheckAlive(opener, false);
+
+  const std::int64_t closing = NowNs();
+  opener.WriteLine("close");
+  HolderStats after = Stats(holder);
+  while ((after.conns != 0 || after.fds != before.fds) && SecondsSince(closing) < 60) {
+    ::usleep(20'000);
+    after = Stats(holder);
+  }
+  figures.emptied = after.conns == 0;
+  figures.emptySeconds = SecondsSince(closing);
+  figures.fdsAfter = static_cast<int>(after.fds);
+  figures.descriptorsBack = after.fds == before.fds;
+  holder.WriteLine("quit");
+  return figures;
+}
+
+ScaleFigures KestraneScale(int count, int rate) {
+  ScaleFigures figures;
+  CBenchKestraneDlg dialog;
+  bench::Window window(dialog);
+  const std::uint16_t port = Listen(window, dialog);
+  testing_support::PumpFor(200);
+  figures.fdsBefore = bench::Descriptors();
+  const long rssBefore = bench::StatusKb("VmRSS");
+
+  const std::int64_t start = NowNs();
+  bench::Child opener({Tool("kd_opener"), std::to_string(port), std::to_string(count), std::to_string(rate)});
+  figures.allIn = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) >= count; },
+                                              static_cast<int>(count * 1000LL / rate) + 60'000);
+  figures.inSeconds = SecondsSince(start);
+  ReadOpener(opener, figures, true);
+
+  const double cpuBefore = bench::CpuSeconds();
+  const std::int64_t idleStart = NowNs();
+  testing_support::PumpFor(kIdleMs);
+  figures.idleCpuPercent = 100.0 * (bench::CpuSeconds() - cpuBefore) / SecondsSince(idleStart);
+  figures.rssPerConnKb = static_cast<double>(bench::StatusKb("VmRSS") - rssBefore) / count;
+  figures.alive = CheckAlive(opener, true);
+  figures.allIn = figures.allIn && window.Count(IDC_CLIENT_LIST) == count && window.Boxes() == 0;
+  std::printf("Kestrane: %d clients listed, %d log lines, %d message boxes\n", window.Count(IDC_CLIENT_LIST),
+              window.Count(IDC_LOG_LIST), window.Boxes());
+
+  const std::int64_t closing = NowNs();
+  opener.WriteLine("close");
+  figures.emptied = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 0; }, 60'000);
+  figures.emptySeconds = SecondsSince(closing);
+  testing_support::PumpUntil([&] { return bench::Descriptors() == figures.fdsBefore; }, 10'000);
+  figures.fdsAfter = bench::Descriptors();
+  figures.descriptorsBack = figures.fdsAfter == figures.fdsBefore;
+  return figures;
+}
+
+void PrintScale(const char* who, const ScaleFigures& f, int count) {
+  std::printf("%s: %s %d of %d in %.1f s (opener: %d open, %d failed; %d still open after the idle time); "
+              "RSS %.2f KB a connection; idle CPU %.2f %%; closing all: %s in %.1f s, descriptors %d -> %d\n",
+              who, f.allIn ? "all" : "NOT all", f.opened, count, f.inSeconds, f.opened, f.failed, f.alive,
+              f.rssPerConnKb, f.idleCpuPercent, f.emptied ? "emptied" : "NOT emptied", f.emptySeconds, f.fdsBefore,
+              f.fdsAfter);
+}
+
+int Scale(int count, int rate) {
+  const long limit = bench::RaiseDescriptorLimit(count + 1024L);
+  if (limit < count + 64) {
+    std::fprintf(stderr, "cannot raise the descriptor limit past %ld\n", limit);
+    return 1;
+  }
+  const ScaleFigures holder = HolderScale(count, rate);
+  PrintScale("poll() server", holder, count);
+  const ScaleFigures ours = KestraneScale(count, rate);
+  PrintScale("Kestrane", ours, count);
+
+  const bool kept = ours.allIn && ours.alive == count;
+  bench::Result(Format("Scale: connections accepted, listed, kept (%d at %d/s)", count, rate),
+                Format("%d", kept ? count : std::min(ours.alive, ours.opened)),
+                Format("poll() server %d", holder.alive), "-", Format("all %d", count), bench::Met(kept));
+  bench::Result("Scale: RSS per connection (KB)", Format("%.2f", ours.rssPerConnKb),
+                Format("poll() server %.2f", holder.rssPerConnKb),
+                holder.rssPerConnKb > 0.005 ? Format("%.0f", ours.rssPerConnKb / holder.rssPerConnKb) : "-", "<= 4",
+                bench::Met(ours.rssPerConnKb <= 4));
+  bench::Result(Format("Scale: idle CPU with %d connections (%%)", count), Format("%.2f", ours.idleCpuPercent),
+                Format("poll() server %.2f", holder.idleCpuPercent), "-", "< 2", bench::Met(ours.idleCpuPercent < 2));
+  bench::Result("Scale: closing all empties the list, descriptors back",
+                Format("%s, %d -> %d", ours.emptied ? "empty" : "NOT empty", ours.fdsBefore, ours.fdsAfter),
+                Format("poll() server %d -> %d", holder.fdsBefore, holder.fdsAfter), "-", "empty, same",
+                bench::Met(ours.emptied && ours.descriptorsBack));
+  return kept && ours.emptied && ours.descriptorsBack ? 0 : 1;
+}
+
+// ------------------------------------------------------------------------------------- liveness
+
+int Liveness(int floodSeconds, int probes, int intervalMs) {
+  CBenchKestraneDlg dialog;
+  bench::Window window(dialog);
+  const std::uint16_t port = Listen(window, dialog);
+
+  long long floodBytes = 0;
+  std::vector<double> lineMs;
+  dialog.listed = [&](std::u16string_view message, std::int64_t when) {
+    const std::u16string_view text = message.substr(TextStart(message));
+    if (text.rfind(u"probe ", 0) != 0) {
+      floodBytes += static_cast<long long>(text.size());
+      return;
+    }
+    // "probe <i> <sent ns>;"
+    const std::string ascii(text.begin(), text.end());
+    long long index = 0, sent = 0;
+    if (std::sscanf(ascii.c_str(), "probe %lld %lld;", &index, &sent) == 2) lineMs.push_back(static_cast<double>(when - sent) / 1e6);
+  };
+
+  const std::string big = std::to_string(100'000'000'000LL);
+  bench::Child flooder1({Tool("kd_flooder"), "connect", std::to_string(port), big, std::to_string(floodSeconds)});
+  bench::Child flooder2({Tool("kd_flooder"), "connect", std::to_string(port), big, std::to_string(floodSeconds)});
+  if (!testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 2 && floodBytes > 50'000'000; }, 20'000)) {
+    std::fprintf(stderr, "the floods did not start\n");
+    return 1;
+  }
+
+  bench::Child prober({Tool("kd_prober"), std::to_string(port), std::to_string(probes), std::to_string(intervalMs)});
+  std::string line;
+  if (!ReadLinePumping(prober, line, 10'000) || line != "connected" ||
+      !testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 3; }, 10'000)) {
+    std::fprintf(stderr, "the third peer was not listed\n");
+    return 1;
+  }
+  const auto third = static_cast<int>(
+      SendMessageW(window.Item(IDC_CLIENT_LIST), LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"3: Client3 IP: ")));
+  testing_support::SelectListRow(window.Item(IDC_CLIENT_LIST), third);
+  window.Type(IDC_SEND_TEXT, "pong");
+
+  // Clicks are posted to the loop as a person's click would arrive: the time until the handler
+  // has run is how long the window keeps a person waiting. A timer due in 30 ms (as the lists'
+  // view updates are) shows how late timers fire meanwhile.
+  std::vector<double> clickMs, timerLateMs;
+  bool pending = false;
+  std::int64_t nextClick = NowNs();
+  const std::int64_t floodStart = NowNs();
+  const long long floodBefore = floodBytes;
+  prober.WriteLine("go");
+  const bool done = testing_support::PumpUntil(
+      [&] {
+        if (!pending && NowNs() >= nextClick && static_cast<int>(clickMs.size()) < probes) {
+          pending = true;
+          const std::int64_t posted = NowNs();
+          testing_support::RunLater(0, [&, posted] {
+            window.Click(IDC_SEND);
+            clickMs.push_back(static_cast<double>(NowNs() - posted) / 1e6);
+          });
+          testing_support::RunLater(30, [&, posted] {
+            timerLateMs.push_back(static_cast<double>(NowNs() - posted) / 1e6 - 30);
+            pending = false;
+          });
+          nextClick = posted + intervalMs * 1'000'000LL;
+        }
+        return static_cast<int>(lineMs.size()) >= probes && static_cast<int>(clickMs.size()) >= probes && !pending;
+      },
+      probes * intervalMs + 30'000);
+  const double floodRate = static_cast<double>(floodBytes - floodBefore) / SecondsSince(floodStart) / 1e6;
+  const bool floodsOn = flooder1.Running() && flooder2.Running();
+  long long answered = 0;
+  if (ReadLinePumping(prober, line, 10'000)) std::sscanf(line.c_str(), "received %lld", &answered);
+
+  std::printf("Kestrane under two floods (%.0f MB/s listed meanwhile, floods %s throughout): %zu of %d lines, %zu of %d clicks; "
+              "the third peer received %lld bytes of Send (%d expected)\n",
+              floodRate, floodsOn ? "on" : "NOT on", lineMs.size(), probes, clickMs.size(), probes, answered, probes * 4);
+  auto print = [](const char* what, const std::vector<double>& values) {
+    std::printf("%s (ms):", what);
+    for (double value : values) std::printf(" %.1f", value);
+    std::printf("\n");
+  };
+  print("line from the third peer, sent -> listed", lineMs);
+  print("Send click, posted -> handled", clickMs);
+  print("30 ms timer, lateness", timerLateMs);
+
+  const bool complete = done && floodsOn && answered == probes * 4;
+  const double lineMax = bench::Max(lineMs), clickMax = bench::Max(clickMs);
+  bench::Result(Format("Liveness: third peer's line listed, max (median) ms, %d tries", probes),
+                Format("%.1f (%.1f)", lineMax, bench::Median(lineMs)), "-", "-", "<= 250",
+                bench::Met(complete && lineMax <= 250));
+  bench::Result("Liveness: Send click handled, max (median) ms", Format("%.1f (%.1f)", clickMax, bench::Median(clickMs)), "-",
+                "-", "<= 250", bench::Met(complete && clickMax <= 250));
+  bench::Result("Liveness: 30 ms timer (list view update) late by, max (median) ms",
+                Format("%.1f (%.1f)", bench::Max(timerLateMs), bench::Median(timerLateMs)), "-", "-", "-", "-");
+  bench::Result("Liveness: flood listed meanwhile (MB/s)", Format("%.0f", floodRate), "-", "-", "-", "-");
+  return complete ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing_support::InitApplication(argc, argv);
+  const std::string mode = argc > 1 ? argv[1] : "";
+  auto arg = [&](int i, long long fallback) { return argc > i ? std::atoll(argv[i]) : fallback; };
+  if (mode == "flood") return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)));
+  if (mode == "scale") return Scale(static_cast<int>(arg(2, 10'000)), static_cast<int>(arg(3, 400)));
+  if (mode == "liveness")
+    return Liveness(static_cast<int>(arg(2, 15)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)));
+  std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
+  return 2;
+}

@@ -1,0 +1,104 @@
+// Sends a given number of bytes of printable text over one TCP connection on 127.0.0.1 as fast
+// as the receiver takes them, then closes.
+//   kd_flooder connect <port> <bytes> [seconds]   to a listening receiver; waits up to 5 s for
+//                                                 it to listen; stops early after `seconds`
+//   kd_flooder serve <bytes>                      listens on a port of the system's choosing,
+//                                                 prints "port <n>", floods the first connection
+// Prints "sent <bytes> <nanoseconds>" when done. Every wait is bounded.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "Tools.h"
+
+namespace {
+
+constexpr std::size_t kChunk = 256 * 1024;
+constexpr int kStallSeconds = 30;  // a receiver that takes nothing for this long has given up
+
+std::vector<char> Pattern() {
+  // Printable and never zero, so the receiver lists every byte as one character in any charset.
+  std::vector<char> bytes(kChunk);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  return bytes;
+}
+
+int ConnectWithRetry(std::uint16_t port) {
+  const std::int64_t deadline = tools::NowNs() + 5'000'000'000LL;
+  for (;;) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) tools::Fail("socket");
+    const sockaddr_in address = tools::Loopback(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    if (error != ECONNREFUSED || tools::NowNs() > deadline) {
+      errno = error;
+      tools::Fail("connect");
+    }
+    ::usleep(1000);
+  }
+}
+
+int AcceptOne() {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = tools::Loopback(0);
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener, 1) != 0)
+    tools::Fail("listen");
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  std::printf("port %u\n", ntohs(address.sin_port));
+  std::fflush(stdout);
+  pollfd waiting{listener, POLLIN, 0};
+  if (::poll(&waiting, 1, 60'000) != 1) {
+    std::fprintf(stderr, "kd_flooder: nobody connected\n");
+    std::exit(2);
+  }
+  const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) tools::Fail("accept");
+  ::close(listener);
+  return fd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool serve = argc >= 3 && std::strcmp(argv[1], "serve") == 0;
+  const bool connect = argc >= 4 && std::strcmp(argv[1], "connect") == 0;
+  if (!serve && !connect) {
+    std::fprintf(stderr, "usage: kd_flooder connect <port> <bytes> [seconds] | serve <bytes>\n");
+    return 2;
+  }
+  const long long total = tools::Number(argv[serve ? 2 : 3]);
+  const long long seconds = connect && argc >= 5 ? tools::Number(argv[4]) : 0;
+
+  const int fd = serve ? AcceptOne() : ConnectWithRetry(static_cast<std::uint16_t>(tools::Number(argv[2])));
+  timeval stall{kStallSeconds, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
+
+  const std::vector<char> pattern = Pattern();
+  const std::int64_t start = tools::NowNs();
+  const std::int64_t stop = seconds > 0 ? start + seconds * 1'000'000'000LL : INT64_MAX;
+  long long sent = 0;
+  while (sent < total && tools::NowNs() < stop) {
+    // Each chunk starts where the last left off in the pattern, so the stream is one long cycle.
+    const std::size_t offset = static_cast<std::size_t>(sent % 26);
+    const std::size_t size = static_cast<std::size_t>(std::min<long long>(total - sent, static_cast<long long>(kChunk - offset)));
+    const ssize_t n = ::send(fd, pattern.data() + offset, size, MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      tools::Fail("send");
+    }
+    sent += n;
+  }
+  ::shutdown(fd, SHUT_WR);
+  ::close(fd);
+  std::printf("sent %lld %lld\n", sent, static_cast<long long>(tools::NowNs() - start));
+  return 0;
+}
