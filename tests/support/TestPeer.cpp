@@ -120,3 +120,33 @@ int OpenDescriptorCount() {
   }
   return count;
 }
+
+std::string DescribeDescriptors() {
+  std::string description;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      char target[256] = {};
+      const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+      const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+      description += std::string(entry->d_name) + " -> " + (n > 0 ? target : "?") + "\n";
+    }
+    ::closedir(dir);
+  }
+  return description;
+}
+
+int OpenSocketCount() {
+  int count = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      char target[64] = {};
+      const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+      if (::readlink(link.c_str(), target, sizeof target - 1) > 0 && std::string(target).rfind("socket:", 0) == 0)
+        ++count;
+    }
+    ::closedir(dir);
+  }
+  return count;
+}

@@ -53,3 +53,8 @@ class TestListener {
 
 // The number of descriptors the process holds, for leak checks.
 int OpenDescriptorCount();
+// The number of those that are sockets: the toolkit opens other descriptors lazily (a thread's
+// wake-up eventfd), which a socket leak check should not count.
+int OpenSocketCount();
+// What each open descriptor refers to, one per line, for failure messages.
+std::string DescribeDescriptors();
