@@ -41,7 +41,11 @@ int shutdown(SOCKET socket, int how) {
   const int fd = FdOrFail(socket);
   if (fd < 0) return SOCKET_ERROR;
   // SD_RECEIVE, SD_SEND and SD_BOTH have the values of SHUT_RD, SHUT_WR and SHUT_RDWR.
-  return net::sys::Shutdown(fd, how) ? 0 : SOCKET_ERROR;
+  if (!net::sys::Shutdown(fd, how)) return SOCKET_ERROR;
+  if (how == SD_RECEIVE || how == SD_BOTH) {
+    if (SocketWatch* watch = SocketWatch::Find(fd)) watch->ReceivingShutDown();
+  }
+  return 0;
 }
 
 }  // namespace winsock

@@ -154,12 +154,19 @@ void SocketWatch::CallFailed(DWORD errorId) {
   }
 }
 
+void SocketWatch::ReceivingShutDown() {
+  m_receivingShut = true;
+  m_readArmed = false;
+  WatchRead(false);
+}
+
 void SocketWatch::EndBackoff() {
   m_backingOff = false;
   if (m_readArmed) ArmRead();
 }
 
 void SocketWatch::ArmRead() {
+  if (m_receivingShut) return;
   m_readArmed = true;
   if ((m_state == State::Listening && !m_backingOff) || m_state == State::Connected) WatchRead(true);
 }

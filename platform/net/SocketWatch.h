@@ -34,6 +34,9 @@ class SocketWatch {
   void ReceiveCalled();
   void AcceptCalled(bool outOfDescriptors);
   void SendWouldBlock();
+  // The program shut down its receiving side: Linux then reads it as an ended stream, but the
+  // peer has not closed, so nothing more is reported for reading.
+  void ReceivingShutDown();
   // A receive or send failed. A reset read there has been taken from the socket, so the end
   // that follows is reported with it.
   void CallFailed(DWORD errorId);
@@ -64,5 +67,6 @@ class SocketWatch {
   bool m_readArmed = false;            // the program has answered the last read-side notification
   bool m_sendBlocked = false;
   bool m_backingOff = false;           // accepting ran out of descriptors a moment ago
+  bool m_receivingShut = false;
   DWORD m_closeError = 0;              // the error a receive or send took from the socket
 };

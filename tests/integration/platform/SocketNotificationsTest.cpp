@@ -108,6 +108,22 @@ TEST_F(ListeningTest, OnAcceptComesAgainOnlyAfterAccept) {
   EXPECT_EQ(2, listener.Count(Event::Accept));
 }
 
+// Shutting down one's own side is not the peer closing: only the peer hears of a shut-down send.
+TEST_F(ListeningTest, OwnShutdownIsReportedOnlyToThePeer) {
+  for (int how : {SD_SEND, SD_RECEIVE, SD_BOTH}) {
+    SCOPED_TRACE(how);
+    ProbeSocket client, accepted;
+    ConnectPair(client, accepted);
+    ASSERT_EQ(0, winsock::shutdown(client.m_hSocket, how));
+    if (how != SD_RECEIVE) {
+      ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Close) > 0; }));
+    }
+    PumpFor(100);
+    EXPECT_EQ(how == SD_RECEIVE ? 0 : 1, accepted.Count(Event::Close));
+    EXPECT_EQ((std::vector<Notification>{{Event::Connect, 0}}), client.seen);
+  }
+}
+
 TEST_F(ListeningTest, IdleConnectedSocketsAreNotReportedWritable) {
   ProbeSocket client, accepted;
   ConnectPair(client, accepted);
