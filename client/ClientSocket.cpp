@@ -6,6 +6,7 @@
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 #include "shared/FormatSocketError.h"
+#include "shared/MessageText.h"
 #include "shared/ReceivedText.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 constexpr int kReceiveBufferSize = 1024;
 
 void Log(HWND window, const CString& text, LPARAM connectionState) {
-  SendMessageW(window, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&text), connectionState);
+  SendMessageW(window, WM_LOG_MESSAGE, TextParam(text), connectionState);
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
 
   CString line;
   line.Format(u"Server message: %s", ConvertReceivedText(buffer.data(), buffer.size()));
-  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, reinterpret_cast<WPARAM>(&line), 0);
+  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(line), 0);
 }
 
 void CClientSocket::OnClose(int nErrorCode) {

@@ -5,6 +5,7 @@
 
 #include "client/DorvelMessages.h"
 #include "platform/Gdi.h"
+#include "shared/MessageText.h"
 #include "shared/MinimisedIcon.h"
 #include "shared/OutgoingText.h"
 #include "shared/TimestampedLine.h"
@@ -17,10 +18,6 @@ BEGIN_MESSAGE_MAP(CDorvelDlg, CDialogEx)
   ON_BN_CLICKED(IDC_CONNECT, &CDorvelDlg::OnBnClickedConnect)
   ON_BN_CLICKED(IDC_SEND, &CDorvelDlg::OnBnClickedSend)
 END_MESSAGE_MAP()
-
-namespace {
-const CString& TextOf(WPARAM wParam) { return *reinterpret_cast<const CString*>(wParam); }
-}  // namespace
 
 CDorvelDlg::CDorvelDlg(CWnd* parent) : CDialogEx(IDD_MAIN_DIALOG, parent) {
   m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
@@ -55,7 +52,7 @@ void CDorvelDlg::OnPaint() {
 HCURSOR CDorvelDlg::OnQueryDragIcon() { return m_hIcon; }
 
 LRESULT CDorvelDlg::OnLogMessage(WPARAM wParam, LPARAM lParam) {
-  AddTimestampedLine(m_logList, TextOf(wParam));
+  AddTimestampedLine(m_logList, MessageText(wParam));
   m_connectButton.SetWindowText(static_cast<std::int32_t>(lParam) == kConnectionUp ? u"Disconnect" : u"Connect");
   m_connectButton.EnableWindow(TRUE);
   UpdateData(FALSE);
@@ -63,7 +60,7 @@ LRESULT CDorvelDlg::OnLogMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  AddTimestampedLine(m_recvList, TextOf(wParam));
+  AddTimestampedLine(m_recvList, MessageText(wParam));
   return 0;
 }
 
@@ -90,7 +87,7 @@ void CDorvelDlg::OnBnClickedConnect() {
   m_clientSocket.Close();
   m_clientSocket.m_hNotifyWnd = nullptr;
   CString text = u"Client socket closed";
-  SendMessageW(m_hWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&text), kNoConnection);
+  SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(text), kNoConnection);
 }
 
 void CDorvelDlg::OnBnClickedSend() {

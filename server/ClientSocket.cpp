@@ -4,6 +4,7 @@
 
 #include "platform/Wnd.h"
 #include "server/KestraneMessages.h"
+#include "shared/MessageText.h"
 #include "shared/ReceivedText.h"
 
 namespace {
@@ -16,7 +17,7 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
 
   CString line;
   line.Format(u"Client%d message: %s", m_nClientId, ConvertReceivedText(buffer.data(), buffer.size()));
-  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, reinterpret_cast<WPARAM>(&line), 0);
+  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(line), 0);
 }
 
 void CClientSocket::OnClose(int /*nErrorCode*/) {

@@ -7,6 +7,7 @@
 #include "platform/Runtime.h"
 #include "server/KestraneMessages.h"
 #include "shared/FormatSocketError.h"
+#include "shared/MessageText.h"
 #include "shared/MinimisedIcon.h"
 #include "shared/OutgoingText.h"
 #include "shared/TimestampedLine.h"
@@ -21,10 +22,6 @@ BEGIN_MESSAGE_MAP(CKestraneDlg, CDialogEx)
   ON_MESSAGE(WM_CLIENT_CLOSE, &CKestraneDlg::OnClientClose)
   ON_BN_CLICKED(IDC_SEND, &CKestraneDlg::OnBnClickedSend)
 END_MESSAGE_MAP()
-
-namespace {
-const CString& TextOf(WPARAM wParam) { return *reinterpret_cast<const CString*>(wParam); }
-}  // namespace
 
 CKestraneDlg::CKestraneDlg(CWnd* parent) : CDialogEx(IDD_MAIN_DIALOG, parent) {
   m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
@@ -59,17 +56,17 @@ void CKestraneDlg::OnPaint() {
 HCURSOR CKestraneDlg::OnQueryDragIcon() { return m_hIcon; }
 
 LRESULT CKestraneDlg::OnLogMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  AddTimestampedLine(m_logList, TextOf(wParam));
+  AddTimestampedLine(m_logList, MessageText(wParam));
   return 0;
 }
 
 LRESULT CKestraneDlg::OnAddClient(WPARAM wParam, LPARAM /*lParam*/) {
-  AddAndScroll(m_clientList, TextOf(wParam));
+  AddAndScroll(m_clientList, MessageText(wParam));
   return 0;
 }
 
 LRESULT CKestraneDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  AddTimestampedLine(m_recvList, TextOf(wParam));
+  AddTimestampedLine(m_recvList, MessageText(wParam));
   return 0;
 }
 
@@ -105,13 +102,13 @@ void CKestraneDlg::OnBnClickedListen() {
   CString port;
   port.Format(u"%d", static_cast<int>(m_nPort));
   CString createdLine = u"Server create socket on IP: " + address + u", Port = " + port + u".";
-  SendMessageW(m_hWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&createdLine), 0);
+  SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(createdLine), 0);
 
   const BOOL listening = winsock::listen(m_listenSocket.m_hSocket, 5) != SOCKET_ERROR;
   if (!CheckSocketResult(listening, u"Server socket listen")) return;
 
   CString listeningLine = u"Server socket is listening!";
-  SendMessageW(m_hWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&listeningLine), 0);
+  SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(listeningLine), 0);
 }
 
 BOOL CKestraneDlg::CheckSocketResult(BOOL result, CString operation) {

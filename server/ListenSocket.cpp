@@ -4,6 +4,7 @@
 
 #include "platform/Wnd.h"
 #include "server/KestraneMessages.h"
+#include "shared/MessageText.h"
 
 void CListenSocket::OnAccept(int nErrorCode) {
   if (nErrorCode != 0) return;
@@ -15,7 +16,7 @@ void CListenSocket::OnAccept(int nErrorCode) {
     delete connection;
     CString text;
     text.Format(u"Accept error, error code: %d.", error);
-    SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&text), 0);
+    SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, TextParam(text), 0);
     return;
   }
   m_connections.push_back(connection);
@@ -28,9 +29,9 @@ void CListenSocket::OnAccept(int nErrorCode) {
   CString entry;
   entry.Format(u"%d: Client%d IP: ", connection->m_nClientId, connection->m_nClientId);
   entry += address;
-  SendMessageW(m_hNotifyWnd, WM_ADD_CLIENT, reinterpret_cast<WPARAM>(&entry), 0);
+  SendMessageW(m_hNotifyWnd, WM_ADD_CLIENT, TextParam(entry), 0);
   entry += u" connected!";
-  SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, reinterpret_cast<WPARAM>(&entry), 0);
+  SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, TextParam(entry), 0);
 }
 
 CClientSocket* CListenSocket::FindConnection(int clientId) const {

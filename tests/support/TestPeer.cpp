@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "platform/Testing.h"
+
 namespace {
 
 sockaddr_in Loopback(std::uint16_t port) {
@@ -76,6 +78,18 @@ void TestPeer::Drain() {
     if (n == 0 || (errno != EAGAIN && errno != ENOTCONN)) m_peerClosed = true;
     return;
   }
+}
+
+const std::string& TestPeer::WaitToReceive(std::size_t bytes, int timeoutMs) {
+  testing_support::PumpUntil(
+      [&] {
+        Drain();
+        return m_received.size() >= bytes;
+      },
+      timeoutMs);
+  testing_support::PumpFor(50);
+  Drain();
+  return m_received;
 }
 
 void TestPeer::Close() {

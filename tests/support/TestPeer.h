@@ -22,6 +22,9 @@ class TestPeer {
   // Reads what has arrived so far without waiting; appends to Received().
   void Drain();
   const std::string& Received() const { return m_received; }
+  // Pumps the program's event loop until the given number of bytes has arrived or the timeout
+  // passes, then a little longer for any extra; a short timeout checks that nothing arrives.
+  const std::string& WaitToReceive(std::size_t bytes, int timeoutMs = 5000);
   bool PeerClosed() const { return m_peerClosed; }
 
   void Close();          // orderly: FIN

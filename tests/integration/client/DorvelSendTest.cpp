@@ -4,27 +4,11 @@
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-namespace {
-
-std::string ReceivedBy(TestPeer& peer, std::size_t expected, int timeoutMs = 5000) {
-  testing_support::PumpUntil(
-      [&] {
-        peer.Drain();
-        return peer.Received().size() >= expected;
-      },
-      timeoutMs);
-  testing_support::PumpFor(50);
-  peer.Drain();
-  return peer.Received();
-}
-
-}  // namespace
-
 TEST_F(DorvelTest, HelloPutsExactlyItsFiveBytesOnTheWire) {
   TestPeer peer = ConnectToServer();
   driver.Type(IDC_SEND_TEXT, "hello");
   driver.Click(IDC_SEND);
-  EXPECT_EQ(ReceivedBy(peer, 5), "hello");
+  EXPECT_EQ(peer.WaitToReceive(5), "hello");
   EXPECT_EQ(driver.Text(IDC_SEND_TEXT), "hello");
 }
 
@@ -41,7 +25,7 @@ TEST_F(DorvelTest, OverlongTextShowsItsBoxAndSendsNothing) {
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Send data is over send buffer!"));
   EXPECT_EQ(driver.boxes[0].type & MB_ICONMASK, 0u);
-  EXPECT_EQ(ReceivedBy(peer, 1, 200), "");
+  EXPECT_EQ(peer.WaitToReceive(1, 200), "");
 }
 
 TEST_F(DorvelTest, BadPortFieldReportsAndConnectUsesTheLastGoodPort) {

@@ -4,24 +4,6 @@
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-namespace {
-
-// Pumps until the peer has received the expected bytes, then a little longer for any extra;
-// a short timeout checks that nothing arrives.
-std::string ReceivedBy(TestPeer& peer, std::size_t expected, int timeoutMs = 5000) {
-  testing_support::PumpUntil(
-      [&] {
-        peer.Drain();
-        return peer.Received().size() >= expected;
-      },
-      timeoutMs);
-  testing_support::PumpFor(50);
-  peer.Drain();
-  return peer.Received();
-}
-
-}  // namespace
-
 TEST_F(KestraneTest, HelloGoesOnlyToTheSelectedConnection) {
   const std::uint16_t port = Listen();
   TestPeer first = Connect(port);
@@ -29,14 +11,14 @@ TEST_F(KestraneTest, HelloGoesOnlyToTheSelectedConnection) {
   SelectClient("2: ");
   driver.Type(IDC_SEND_TEXT, "hello");
   driver.Click(IDC_SEND);
-  EXPECT_EQ(ReceivedBy(second, 5), "hello");
+  EXPECT_EQ(second.WaitToReceive(5), "hello");
   first.Drain();
   EXPECT_EQ(first.Received(), "");
   EXPECT_THAT(driver.boxes, IsEmpty());
 
   // The field and the selection stay: Send again sends again.
   driver.Click(IDC_SEND);
-  EXPECT_EQ(ReceivedBy(second, 10), "hellohello");
+  EXPECT_EQ(second.WaitToReceive(10), "hellohello");
   EXPECT_EQ(driver.Text(IDC_SEND_TEXT), "hello");
 }
 
@@ -48,7 +30,7 @@ TEST_F(KestraneTest, EntryNumberChoosesTheConnectionWhereverItSorts) {
   SelectClient("10: ");
   driver.Type(IDC_SEND_TEXT, "to ten");
   driver.Click(IDC_SEND);
-  EXPECT_EQ(ReceivedBy(peers[9], 6), "to ten");
+  EXPECT_EQ(peers[9].WaitToReceive(6), "to ten");
   for (int i = 0; i < 9; ++i) {
     peers[static_cast<std::size_t>(i)].Drain();
     EXPECT_EQ(peers[static_cast<std::size_t>(i)].Received(), "") << "peer " << i + 1;
@@ -60,7 +42,7 @@ TEST_F(KestraneTest, NothingSelectedShowsOneBoxAndSendsNothing) {
   driver.Type(IDC_SEND_TEXT, "hello");
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Please select one client!"));
-  EXPECT_EQ(ReceivedBy(peer, 1, 200), "");
+  EXPECT_EQ(peer.WaitToReceive(1, 200), "");
 }
 
 TEST_F(KestraneTest, OverlongTextShowsItsBoxAndSendsNothing) {
@@ -69,13 +51,13 @@ TEST_F(KestraneTest, OverlongTextShowsItsBoxAndSendsNothing) {
   driver.Type(IDC_SEND_TEXT, std::string(8192, 'x'));
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Send data is over send buffer!"));
-  EXPECT_EQ(ReceivedBy(peer, 1, 200), "");
+  EXPECT_EQ(peer.WaitToReceive(1, 200), "");
 
   driver.boxes.clear();
   driver.Type(IDC_SEND_TEXT, std::string(8191, 'y'));
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.boxes, IsEmpty());
-  EXPECT_EQ(ReceivedBy(peer, 8191), std::string(8191, 'y'));
+  EXPECT_EQ(peer.WaitToReceive(8191), std::string(8191, 'y'));
 }
 
 TEST_F(KestraneTest, EmptyTextSendsNothingAndSaysNothing) {
@@ -83,7 +65,7 @@ TEST_F(KestraneTest, EmptyTextSendsNothingAndSaysNothing) {
   SelectClient("1: ");
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.boxes, IsEmpty());
-  EXPECT_EQ(ReceivedBy(peer, 1, 200), "");
+  EXPECT_EQ(peer.WaitToReceive(1, 200), "");
 }
 
 TEST_F(KestraneTest, BadPortFieldReportsThenSendsThePreviouslyExchangedText) {
@@ -91,13 +73,13 @@ TEST_F(KestraneTest, BadPortFieldReportsThenSendsThePreviouslyExchangedText) {
   SelectClient("1: ");
   driver.Type(IDC_SEND_TEXT, "first");
   driver.Click(IDC_SEND);
-  ASSERT_EQ(ReceivedBy(peer, 5), "first");
+  ASSERT_EQ(peer.WaitToReceive(5), "first");
 
   driver.Type(IDC_PORT, "bad");
   driver.Type(IDC_SEND_TEXT, "second");
   driver.Click(IDC_SEND);
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Enter a positive integer."));
-  EXPECT_EQ(ReceivedBy(peer, 10), "firstfirst");
+  EXPECT_EQ(peer.WaitToReceive(10), "firstfirst");
 }
 
 TEST_F(KestraneTest, SendingToAPeerThatHasGoneKeepsTheProgramRunning) {
