@@ -38,13 +38,21 @@ kd_ensure_packages() {
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures (always: quick when nothing changed, and it picks up folders that appeared since)
-# and builds. kd_build <dir> <build type> [cmake -D options...]
-kd_build() {
+# Configures (always: quick when nothing changed, and it picks up folders that appeared since).
+# kd_configure <dir> <build type> [cmake -D options...]
+kd_configure() {
   local dir=$1 type=$2
   shift 2
   local generator=()
   [[ -f $dir/CMakeCache.txt ]] || generator=(-G Ninja)
   cmake -S "$KD_ROOT" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-  cmake --build "$dir" -j "${KD_JOBS:-$(nproc)}"
+}
+
+# Builds the given targets, or everything. kd_build <dir> [targets...]
+kd_build() {
+  local dir=$1
+  shift
+  local targets=()
+  (($#)) && targets=(--target "$@")
+  cmake --build "$dir" -j "${KD_JOBS:-$(nproc)}" "${targets[@]}"
 }
