@@ -51,6 +51,14 @@ class AcceptBackoffTest : public ListeningTest {
 };
 
 TEST_F(AcceptBackoffTest, AcceptFailsAFewTimesASecondAndResumesOnItsOwn) {
+  {
+    // One connection served while descriptors are plenty: UBSan needs a descriptor the first
+    // time it checks a type, and would report a false error once none are left.
+    RawPeer warmUp(port);
+    CAsyncSocket served;
+    AcceptInto(served);
+    PumpFor(10);
+  }
   CAsyncSocket connection;
   int failures = 0;
   bool descriptorLeftForToolkit = false;
