@@ -1,5 +1,6 @@
 // The list lines' time stamp from any broken-down time: FormatTimestampPrefix must give either
-// nothing or "[HH:MM:SS] - " with the time's own fields, two digits each.
+// nothing or "[HH:MM:SS] - " with the time's own fields, two digits each, and for a time of day
+// in range always the latter.
 //
 // Input: the fields of the time, four bytes each, little-endian, in the order of struct tm.
 #include <cstdint>
@@ -41,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   char expected[64];
   std::snprintf(expected, sizeof(expected), "[%02d:%02d:%02d] - ", time.tm_hour, time.tm_min, time.tm_sec);
+  // A leap second (60) may come out either way.
   const bool inRange = time.tm_hour >= 0 && time.tm_hour <= 23 && time.tm_min >= 0 && time.tm_min <= 59 &&
-                       time.tm_sec >= 0 && time.tm_sec <= 60;
+                       time.tm_sec >= 0 && time.tm_sec <= 59;
   const bool shaped = std::strlen(expected) == 13 && prefix.view() == Widen(expected);
   if (inRange ? !shaped : !(prefix.IsEmpty() || shaped)) {
     fuzz::Fail("time stamp for " + std::to_string(time.tm_hour) + ":" + std::to_string(time.tm_min) + ":" +
