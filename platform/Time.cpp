@@ -27,6 +27,14 @@ std::wstring ToWide(const WCHAR* text) {
   return out;
 }
 
+// The run-time library refuses a broken-down time whose fields are out of range rather than
+// printing them as they are ("[100:-1:…]").
+bool FieldsInRange(const std::tm& t) {
+  return t.tm_sec >= 0 && t.tm_sec <= 60 && t.tm_min >= 0 && t.tm_min <= 59 && t.tm_hour >= 0 &&
+         t.tm_hour <= 23 && t.tm_mday >= 1 && t.tm_mday <= 31 && t.tm_mon >= 0 && t.tm_mon <= 11 &&
+         t.tm_wday >= 0 && t.tm_wday <= 6 && t.tm_yday >= 0 && t.tm_yday <= 365;
+}
+
 }  // namespace
 
 __time64_t _time64(__time64_t* out) {
@@ -52,6 +60,10 @@ int _localtime64_s(std::tm* result, const __time64_t* time) {
 
 std::size_t wcsftime(WCHAR* buffer, std::size_t size, const WCHAR* format, const std::tm* time) {
   if (!buffer || size == 0 || !format || !time) return 0;
+  if (!FieldsInRange(*time)) {
+    buffer[0] = 0;
+    return 0;
+  }
   const std::wstring wideFormat = ToWide(format);
   // Each UTF-16 unit holds at most one character, so `size` wide characters are enough room.
   std::wstring formatted(size, L'\0');

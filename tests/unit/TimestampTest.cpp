@@ -27,6 +27,11 @@ TEST(Timestamp, PrefixPadsEachField) {
   EXPECT_EQ(FormatTimestampPrefix(TimeOfDay(23, 59, 59)), u"[23:59:59] - ");
 }
 
+TEST(Timestamp, FieldsOutOfRangeGiveNoPrefix) {
+  for (const std::tm& t : {TimeOfDay(24, 0, 0), TimeOfDay(-1, 0, 0), TimeOfDay(12, 60, 0), TimeOfDay(12, 0, 61)})
+    EXPECT_EQ(FormatTimestampPrefix(t), u"") << t.tm_hour << ":" << t.tm_min << ":" << t.tm_sec;
+}
+
 TEST(Timestamp, PrefixForNowHasTheShape) {
   const std::u16string prefix = TimestampPrefix().str();
   ASSERT_EQ(prefix.size(), 13u);
