@@ -27,12 +27,11 @@ std::wstring ToWide(const WCHAR* text) {
   return out;
 }
 
-// The run-time library refuses a broken-down time whose fields are out of range rather than
-// printing them as they are ("[100:-1:…]").
-bool FieldsInRange(const std::tm& t) {
-  return t.tm_sec >= 0 && t.tm_sec <= 60 && t.tm_min >= 0 && t.tm_min <= 59 && t.tm_hour >= 0 &&
-         t.tm_hour <= 23 && t.tm_mday >= 1 && t.tm_mday <= 31 && t.tm_mon >= 0 && t.tm_mon <= 11 &&
-         t.tm_wday >= 0 && t.tm_wday <= 6 && t.tm_yday >= 0 && t.tm_yday <= 365;
+// The run-time library refuses a time of day whose fields are out of range rather than printing
+// them as they are ("[100:-1:…]"). Only the time-of-day fields are checked: they are all the
+// programs format.
+bool TimeOfDayInRange(const std::tm& t) {
+  return t.tm_sec >= 0 && t.tm_sec <= 60 && t.tm_min >= 0 && t.tm_min <= 59 && t.tm_hour >= 0 && t.tm_hour <= 23;
 }
 
 }  // namespace
@@ -60,7 +59,7 @@ int _localtime64_s(std::tm* result, const __time64_t* time) {
 
 std::size_t wcsftime(WCHAR* buffer, std::size_t size, const WCHAR* format, const std::tm* time) {
   if (!buffer || size == 0 || !format || !time) return 0;
-  if (!FieldsInRange(*time)) {
+  if (!TimeOfDayInRange(*time)) {
     buffer[0] = 0;
     return 0;
   }
