@@ -57,7 +57,7 @@ def wait_until(condition, timeout, what, interval=0.05):
 
 def missing_prerequisites():
     """Names of the tools and modules the harness needs that this machine lacks."""
-    missing = [tool for tool in ("Xvfb", "xdotool", "dbus-run-session", "gdbus")
+    missing = [tool for tool in ("Xvfb", "xdotool", "xprop", "dbus-run-session", "gdbus")
                if shutil.which(tool) is None]
     try:
         import gi
@@ -468,6 +468,10 @@ class App:
 
     def screenshot(self, file_name):
         return self.session.screenshot(file_name, self.window_id)
+
+    def window_property(self, name):
+        """An X property of the window as xprop prints it (for example _NET_WM_ICON)."""
+        return self.session.run_tool("xprop", "-id", self.window_id, "-notype", name)
 
     @property
     def running(self):

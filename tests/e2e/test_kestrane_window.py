@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Kestrane opens its window with every control a person needs, named for screen readers, and
-Escape closes it with exit status 0."""
+"""Kestrane opens its window with every control a person needs, named for screen readers and
+showing its defaults, carries its icon, and Escape closes it with exit status 0."""
 
 import os
 import sys
@@ -25,6 +25,9 @@ def test(program, session):
     for name in ("Connected Clients", "Receive Message", "log"):
         count = app.row_count(name)
         assert count == 0, f'"{name}" has {count} rows at start: {app.rows(name)}'
+
+    icon = app.window_property("_NET_WM_ICON")
+    assert "Icon (64 x 64)" in icon, f"no 64 x 64 window icon: {icon[:200]}"
 
     app.screenshot("kestrane-window.png")
 
