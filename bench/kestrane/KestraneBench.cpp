@@ -1,13 +1,16 @@
 // Kestrane's real window, headless, under load from the tools in bench/tools:
 //   bench_kestrane flood <bytes>              one peer floods; socat receives the same flood
-//   bench_kestrane scale <count> <per-second>  many connections held; a plain poll() server too
-//   bench_kestrane liveness <seconds>          two peers flood while a third sends lines and
-//                                              the window's Send is clicked
+//   bench_kestrane scale <count> <per-second>  many connections held; a plain epoll server too
+//   bench_kestrane liveness [seconds] [tries] [interval-ms]
+//                                              two peers flood (for at most `seconds`) while a
+//                                              third sends lines and the window's Send is clicked
 // Each prints its details, then RESULT lines for bench/run's table. One figure per process, so
 // that each has the process's memory to itself.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,22 @@ struct HolderStats {
   double cpu = 0;
 };
 
+long HolderConnections(bench::Child& holder) {
+  holder.WriteLine("conns");
+  std::string line;
+  long conns = -1;
+  if (holder.ReadLine(line, 5000)) std::sscanf(line.c_str(), "conns %ld", &conns);
+  return conns;
+}
+
+double HolderCpu(bench::Child& holder) {
+  holder.WriteLine("cpu");
+  std::string line;
+  long long cpuUs = 0;
+  if (holder.ReadLine(line, 5000)) std::sscanf(line.c_str(), "cpu_us %lld", &cpuUs);
+  return static_cast<double>(cpuUs) / 1e6;
+}
+
 HolderStats Stats(bench::Child& holder) {
   holder.WriteLine("stats");
   std::string line;
@@ -179,6 +198,10 @@ struct ScaleFigures {
   bool allIn = false;
   double inSeconds = 0;
   int opened = 0, failed = 0, alive = 0;
+  int listed = 0;  // accepted (and, for the window, listed)
+  double emptyTurnMs = 0, fullTurnMs = 0;  // CPU a turn of the loop costs, with no connections and with all
+  long long overflows = 0;  // handshakes the kernel dropped for a full listen queue meanwhile
+  double arrivalCpu = 0, arrivalQueued = 0;
   double rssPerConnKb = 0;
   double idleCpuPercent = 0;
   bool emptied = false;
@@ -204,30 +227,36 @@ int CheckAlive(bench::Child& opener, bool pump) {
   return alive;
 }
 
-// The same load on a plain poll() server: what holding the connections costs without a program.
+// The same load on a plain epoll server: what holding the connections costs without a program.
 ScaleFigures HolderScale(int count, int rate) {
   ScaleFigures figures;
-  bench::Child holder({Tool("kd_holder")});
+  bench::Child holder({Tool("kd_holder"), "epoll"});
   std::string line;
   unsigned port = 0;
   if (!holder.ReadLine(line, 5000) || std::sscanf(line.c_str(), "port %u", &port) != 1) return figures;
   const HolderStats before = Stats(holder);
   figures.fdsBefore = static_cast<int>(before.fds);
 
+  const long long overflowsBefore = bench::ListenOverflows();
+  const double cpuArrivals = HolderCpu(holder);
   const std::int64_t start = NowNs();
   bench::Child opener({Tool("kd_opener"), std::to_string(port), std::to_string(count), std::to_string(rate)});
   ReadOpener(opener, figures, false);
-  HolderStats in = Stats(holder);
-  while (in.conns < count && SecondsSince(start) < 90) {
+  long conns = HolderConnections(holder);
+  while (conns < count && SecondsSince(start) < 90) {
     ::usleep(50'000);
-    in = Stats(holder);
+    conns = HolderConnections(holder);
   }
-  figures.allIn = in.conns == count;
+  figures.allIn = conns == count;
   figures.inSeconds = SecondsSince(start);
+  figures.listed = static_cast<int>(conns);
+  figures.overflows = bench::ListenOverflows() - overflowsBefore;
+  figures.arrivalCpu = HolderCpu(holder) - cpuArrivals;
+  const double cpuBefore = HolderCpu(holder);
   const std::int64_t idleStart = NowNs();
   ::usleep(kIdleMs * 1000);
+  figures.idleCpuPercent = 100.0 * (HolderCpu(holder) - cpuBefore) / SecondsSince(idleStart);
   const HolderStats idle = Stats(holder);
-  figures.idleCpuPercent = 100.0 * (idle.cpu - in.cpu) / SecondsSince(idleStart);
   figures.rssPerConnKb = static_cast<double>(idle.rssKb - before.rssKb) / count;
   figures.alive = CheckAlive(opener, false);
 
@@ -246,6 +275,20 @@ ScaleFigures HolderScale(int count, int rate) {
   return figures;
 }
 
+// CPU milliseconds one turn of the window's loop costs: each turn is woken by a task that posts
+// the next, so nothing else happens in it.
+double TurnCostMs() {
+  constexpr int kTurns = 50;
+  int turns = 0;
+  std::function<void()> next = [&] {
+    if (++turns < kTurns) testing_support::RunLater(0, next);
+  };
+  const double cpuBefore = bench::CpuSeconds();
+  testing_support::RunLater(0, next);
+  testing_support::PumpUntil([&] { return turns >= kTurns; }, 30'000);
+  return (bench::CpuSeconds() - cpuBefore) * 1e3 / kTurns;
+}
+
 ScaleFigures KestraneScale(int count, int rate) {
   ScaleFigures figures;
   CBenchKestraneDlg dialog;
@@ -254,28 +297,44 @@ ScaleFigures KestraneScale(int count, int rate) {
   testing_support::PumpFor(200);
   figures.fdsBefore = bench::Descriptors();
   const long rssBefore = bench::StatusKb("VmRSS");
+  figures.emptyTurnMs = TurnCostMs();
 
   const std::int64_t start = NowNs();
-  bench::Child opener({Tool("kd_opener"), std::to_string(port), std::to_string(count), std::to_string(rate)});
-  figures.allIn = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) >= count; },
-                                              static_cast<int>(count * 1000LL / rate) + 60'000);
+  auto opener = std::make_unique<bench::Child>(
+      std::vector<std::string>{Tool("kd_opener"), std::to_string(port), std::to_string(count), std::to_string(rate)});
+  // The listen queue holds 5: a loop that does not come round for longer than five arrivals take
+  // lets later ones overflow it, and the kernel makes those wait for handshake retries. The loop
+  // runs as the program's own does, woken only by its own events (a wait that wakes it every few
+  // milliseconds would add turns, and each turn looks at every socket).
+  const double queuedBefore = bench::RunQueueSeconds();
+  const double cpuArrivals = bench::CpuSeconds();
+  const long long overflowsBefore = bench::ListenOverflows();
+  const std::int64_t deadline = start + (count * 1000LL / rate + 60'000) * 1'000'000LL;
+  while (window.Count(IDC_CLIENT_LIST) < count && NowNs() < deadline) testing_support::PumpFor(250);
+  figures.allIn = window.Count(IDC_CLIENT_LIST) >= count;
+  figures.overflows = bench::ListenOverflows() - overflowsBefore;
   figures.inSeconds = SecondsSince(start);
-  ReadOpener(opener, figures, true);
+  figures.arrivalCpu = bench::CpuSeconds() - cpuArrivals;
+  figures.arrivalQueued = bench::RunQueueSeconds() - queuedBefore;
+  figures.listed = window.Count(IDC_CLIENT_LIST);
+  ReadOpener(*opener, figures, true);
 
   const double cpuBefore = bench::CpuSeconds();
   const std::int64_t idleStart = NowNs();
   testing_support::PumpFor(kIdleMs);
   figures.idleCpuPercent = 100.0 * (bench::CpuSeconds() - cpuBefore) / SecondsSince(idleStart);
   figures.rssPerConnKb = static_cast<double>(bench::StatusKb("VmRSS") - rssBefore) / count;
-  figures.alive = CheckAlive(opener, true);
+  figures.fullTurnMs = TurnCostMs();
+  figures.alive = CheckAlive(*opener, true);
   figures.allIn = figures.allIn && window.Count(IDC_CLIENT_LIST) == count && window.Boxes() == 0;
   std::printf("Kestrane: %d clients listed, %d log lines, %d message boxes\n", window.Count(IDC_CLIENT_LIST),
               window.Count(IDC_LOG_LIST), window.Boxes());
 
   const std::int64_t closing = NowNs();
-  opener.WriteLine("close");
+  opener->WriteLine("close");
   figures.emptied = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 0; }, 60'000);
   figures.emptySeconds = SecondsSince(closing);
+  opener.reset();  // its pipes were not there at the start either
   testing_support::PumpUntil([&] { return bench::Descriptors() == figures.fdsBefore; }, 10'000);
   figures.fdsAfter = bench::Descriptors();
   figures.descriptorsBack = figures.fdsAfter == figures.fdsBefore;
@@ -283,9 +342,15 @@ ScaleFigures KestraneScale(int count, int rate) {
 }
 
 void PrintScale(const char* who, const ScaleFigures& f, int count) {
-  std::printf("%s: %s %d of %d in %.1f s (opener: %d open, %d failed; %d still open after the idle time); "
+  if (f.fullTurnMs > 0)
+    std::printf("%s: one turn of the loop costs %.3f ms CPU with no connections, %.3f ms with %d\n", who, f.emptyTurnMs,
+                f.fullTurnMs, f.listed);
+  std::printf("%s: while they arrived: CPU %.1f s, %.1f s waiting for a CPU; %lld handshakes dropped for a full "
+              "listen queue\n",
+              who, f.arrivalCpu, f.arrivalQueued, f.overflows);
+  std::printf("%s: %s %d of %d accepted in %.1f s (opener: %d open, %d failed; %d still open after the idle time); "
               "RSS %.2f KB a connection; idle CPU %.2f %%; closing all: %s in %.1f s, descriptors %d -> %d\n",
-              who, f.allIn ? "all" : "NOT all", f.opened, count, f.inSeconds, f.opened, f.failed, f.alive,
+              who, f.allIn ? "all" : "NOT all", f.listed, count, f.inSeconds, f.opened, f.failed, f.alive,
               f.rssPerConnKb, f.idleCpuPercent, f.emptied ? "emptied" : "NOT emptied", f.emptySeconds, f.fdsBefore,
               f.fdsAfter);
 }
@@ -297,23 +362,23 @@ int Scale(int count, int rate) {
     return 1;
   }
   const ScaleFigures holder = HolderScale(count, rate);
-  PrintScale("poll() server", holder, count);
+  PrintScale("epoll server", holder, count);
   const ScaleFigures ours = KestraneScale(count, rate);
   PrintScale("Kestrane", ours, count);
 
   const bool kept = ours.allIn && ours.alive == count;
   bench::Result(Format("Scale: connections accepted, listed, kept (%d at %d/s)", count, rate),
-                Format("%d", kept ? count : std::min(ours.alive, ours.opened)),
-                Format("poll() server %d", holder.alive), "-", Format("all %d", count), bench::Met(kept));
+                Format("%d in %.0f s", ours.listed, ours.inSeconds),
+                Format("epoll server %d in %.0f s", holder.listed, holder.inSeconds), "-", Format("all %d", count), bench::Met(kept));
   bench::Result("Scale: RSS per connection (KB)", Format("%.2f", ours.rssPerConnKb),
-                Format("poll() server %.2f", holder.rssPerConnKb),
+                Format("epoll server %.2f", holder.rssPerConnKb),
                 holder.rssPerConnKb > 0.005 ? Format("%.0f", ours.rssPerConnKb / holder.rssPerConnKb) : "-", "<= 4",
                 bench::Met(ours.rssPerConnKb <= 4));
   bench::Result(Format("Scale: idle CPU with %d connections (%%)", count), Format("%.2f", ours.idleCpuPercent),
-                Format("poll() server %.2f", holder.idleCpuPercent), "-", "< 2", bench::Met(ours.idleCpuPercent < 2));
+                Format("epoll server %.2f", holder.idleCpuPercent), "-", "< 2", bench::Met(ours.idleCpuPercent < 2));
   bench::Result("Scale: closing all empties the list, descriptors back",
                 Format("%s, %d -> %d", ours.emptied ? "empty" : "NOT empty", ours.fdsBefore, ours.fdsAfter),
-                Format("poll() server %d -> %d", holder.fdsBefore, holder.fdsAfter), "-", "empty, same",
+                Format("epoll server %d -> %d", holder.fdsBefore, holder.fdsAfter), "-", "empty, same",
                 bench::Met(ours.emptied && ours.descriptorsBack));
   return kept && ours.emptied && ours.descriptorsBack ? 0 : 1;
 }
@@ -333,10 +398,13 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
       floodBytes += static_cast<long long>(text.size());
       return;
     }
-    // "probe <i> <sent ns>;"
+    // "probe <i> <sent ns>;", more than one when they arrived together.
     const std::string ascii(text.begin(), text.end());
-    long long index = 0, sent = 0;
-    if (std::sscanf(ascii.c_str(), "probe %lld %lld;", &index, &sent) == 2) lineMs.push_back(static_cast<double>(when - sent) / 1e6);
+    for (std::size_t at = ascii.find("probe "); at != std::string::npos; at = ascii.find("probe ", at + 1)) {
+      long long index = 0, sent = 0;
+      if (std::sscanf(ascii.c_str() + at, "probe %lld %lld;", &index, &sent) == 2)
+        lineMs.push_back(static_cast<double>(when - sent) / 1e6);
+    }
   };
 
   const std::string big = std::to_string(100'000'000'000LL);
@@ -367,6 +435,8 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
   std::int64_t nextClick = NowNs();
   const std::int64_t floodStart = NowNs();
   const long long floodBefore = floodBytes;
+  const double queuedBefore = bench::RunQueueSeconds();
+  const double cpuBefore = bench::CpuSeconds();
   prober.WriteLine("go");
   const bool done = testing_support::PumpUntil(
       [&] {
@@ -388,6 +458,10 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
       probes * intervalMs + 30'000);
   const double floodRate = static_cast<double>(floodBytes - floodBefore) / SecondsSince(floodStart) / 1e6;
   const bool floodsOn = flooder1.Running() && flooder2.Running();
+  const double queued = bench::RunQueueSeconds() - queuedBefore;
+  const double cpu = bench::CpuSeconds() - cpuBefore;
+  const double spent = SecondsSince(floodStart);
+  prober.WriteLine("end");
   long long answered = 0;
   if (ReadLinePumping(prober, line, 10'000)) std::sscanf(line.c_str(), "received %lld", &answered);
 
@@ -399,6 +473,7 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
     for (double value : values) std::printf(" %.1f", value);
     std::printf("\n");
   };
+  std::printf("Kestrane: CPU %.2f s in %.2f s, %.2f s waiting for a CPU\n", cpu, spent, queued);
   print("line from the third peer, sent -> listed", lineMs);
   print("Send click, posted -> handled", clickMs);
   print("30 ms timer, lateness", timerLateMs);
@@ -425,7 +500,7 @@ int main(int argc, char** argv) {
   if (mode == "flood") return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)));
   if (mode == "scale") return Scale(static_cast<int>(arg(2, 10'000)), static_cast<int>(arg(3, 400)));
   if (mode == "liveness")
-    return Liveness(static_cast<int>(arg(2, 15)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)));
+    return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)));
   std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
   return 2;
 }

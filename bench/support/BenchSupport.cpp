@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/Testing.h"
@@ -116,6 +117,20 @@ bool WaitListening(std::uint16_t port, int timeoutMs) {
     ::usleep(1000);
   } while (NowNs() < deadline);
   return false;
+}
+
+long long ListenOverflows() {
+  // Two lines per group: names, then values.
+  std::ifstream netstat("/proc/net/netstat");
+  std::string names, values;
+  while (std::getline(netstat, names) && std::getline(netstat, values)) {
+    if (names.rfind("TcpExt:", 0) != 0) continue;
+    std::istringstream n(names), v(values);
+    std::string name, value;
+    while (n >> name && v >> value)
+      if (name == "ListenOverflows") return std::stoll(value);
+  }
+  return -1;
 }
 
 std::string Tool(const std::string& name) { return std::string(KD_BENCH_TOOLS) + "/" + name; }

@@ -27,6 +27,10 @@ long RaiseDescriptorLimit(long wanted);
 std::uint16_t FreePort();
 bool WaitListening(std::uint16_t port, int timeoutMs);
 
+// The system's count of handshakes dropped because a listen queue was full (TcpExt
+// ListenOverflows): the whole machine's, so read it around a run that has the loopback to itself.
+long long ListenOverflows();
+
 // The path of a load tool (kd_flooder, ...) built beside the benchmarks.
 std::string Tool(const std::string& name);
 

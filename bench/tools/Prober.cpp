@@ -1,8 +1,8 @@
 // The third peer of the liveness benchmark: connects to 127.0.0.1:<port>, prints "connected",
 // waits for "go" on standard input, then sends <count> short lines <interval-ms> apart, each
 // "probe <i> <send time in ns on the monotonic clock>;", so that the receiver can tell how long
-// a line took to reach its list. Reads whatever the server sends meanwhile, and ends with
-// "received <bytes>".
+// a line took to reach its list. Reads whatever the server sends meanwhile, until "end" on
+// standard input (or a minute), then prints "received <bytes>" and closes.
 //   kd_prober <port> <count> <interval-ms>
 #include <poll.h>
 #include <unistd.h>
@@ -67,13 +67,24 @@ int main(int argc, char** argv) {
     const std::string line = "probe " + std::to_string(i) + " " + std::to_string(tools::NowNs()) + ";";
     if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) tools::Fail("send");
   }
-  // The last line's turn in the list, and the last answers, before the connection ends.
-  const std::int64_t linger = tools::NowNs() + std::max<long long>(intervalMs, 500) * 1'000'000;
-  while (tools::NowNs() < linger) {
-    pollfd readable{fd, POLLIN, 0};
-    ::poll(&readable, 1, 50);
+  // The server may still be answering: read on until told the run is over.
+  command.clear();
+  const std::int64_t limit = tools::NowNs() + 60'000'000'000LL;
+  while (command != "end" && tools::NowNs() < limit) {
+    pollfd both[2] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    ::poll(both, 2, 100);
     received += Drain(fd);
+    if (both[1].revents) {
+      char c = 0;
+      if (::read(STDIN_FILENO, &c, 1) != 1) break;
+      if (c == '\n') {
+        if (command != "end") command.clear();
+      } else {
+        command += c;
+      }
+    }
   }
+  received += Drain(fd);
   ::close(fd);
   std::printf("received %lld\n", received);
   return 0;

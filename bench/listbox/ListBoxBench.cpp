@@ -1,0 +1,132 @@
+// A million lines in a real list box of a headless window (Kestrane's received list), beside the
+// same operations on the list's bare line store: what the control and its view add.
+//   bench_listbox [lines]
+// Prints its details, then RESULT lines for bench/run's table.
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/listbox/ListLines.h"
+#include "bench/support/BenchSupport.h"
+#include "platform/Testing.h"
+#include "platform/Wnd.h"
+#include "platform/ui/SortedLines.h"
+#include "server/KestraneDlg.h"
+
+namespace {
+
+using bench::Format;
+using bench::NowNs;
+
+constexpr int kSamples = 10000;
+
+// Mean microseconds an operation takes over `count` calls.
+template <typename Op>
+double MeanUs(int count, Op op) {
+  const std::int64_t start = NowNs();
+  for (int i = 0; i < count; ++i) op(i);
+  return static_cast<double>(NowNs() - start) / 1e3 / count;
+}
+
+struct Figures {
+  double insertUs = 0, textUs = 0, findHitUs = 0, findMissUs = 0, eraseUs = 0;
+  double bytesPerLine = 0;
+};
+
+void Row(const std::string& what, double ours, double reference, const char* unit) {
+  bench::Result(what, Format("%.3f %s", ours, unit), Format("store %.3f", reference), Format("%.2f", ours / reference), "-", "-");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing_support::InitApplication(argc, argv);
+  const int count = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
+  std::mt19937 random(2024);
+  const std::vector<std::u16string> lines = listbench::Lines(count, random);
+  std::vector<int> indexes;
+  for (int i = 0; i < count; ++i) indexes.push_back(static_cast<int>(random() % static_cast<unsigned>(count)));
+  // The start of a line a little after a random start, taken from the sorted store: the search
+  // ends at the first lines it looks at.
+  std::vector<std::u16string> hits;
+  std::size_t sink = 0;
+
+  // The bare store.
+  Figures store;
+  {
+    const long rssBefore = bench::StatusKb("VmRSS");
+    SortedLines sorted;
+    store.insertUs = MeanUs(count, [&](int i) { sink += static_cast<std::size_t>(sorted.Insert(lines[static_cast<std::size_t>(i)])); });
+    store.bytesPerLine = static_cast<double>(bench::StatusKb("VmRSS") - rssBefore) * 1024.0 / count;
+    char16_t buffer[256];
+    store.textUs = MeanUs(count, [&](int i) {
+      const int index = indexes[static_cast<std::size_t>(i)];
+      if (sorted.Length(index) < 256) sorted.CopyTo(index, buffer);
+      sink += buffer[0];
+    });
+    for (int i = 0; i < kSamples; ++i)
+      hits.push_back(sorted.At(std::min(indexes[static_cast<std::size_t>(i)] + 3, count - 1)).substr(0, 20));
+    store.findHitUs = MeanUs(kSamples, [&](int i) {
+      sink += static_cast<std::size_t>(sorted.FindPrefix(indexes[static_cast<std::size_t>(i)], hits[static_cast<std::size_t>(i)]));
+    });
+    store.findMissUs = MeanUs(20, [&](int) { sink += static_cast<std::size_t>(sorted.FindPrefix(-1, u"[99")); });
+    store.eraseUs = MeanUs(kSamples, [&](int i) { sorted.Erase(indexes[static_cast<std::size_t>(i)] % sorted.Count()); });
+  }
+
+  // The list box of a real window: as the program adds a line (add, then scroll to it).
+  Figures control;
+  CKestraneDlg dialog;
+  bench::Window window(dialog);
+  const HWND list = window.Item(IDC_RECV_LIST);
+  testing_support::PumpFor(100);
+  const long rssBefore = bench::StatusKb("VmRSS");
+  control.insertUs = MeanUs(count, [&](int i) {
+    const LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lines[static_cast<std::size_t>(i)].c_str()));
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+  });
+  // The view hears of the million lines at once, then shows and paints them.
+  const double cpuBefore = bench::CpuSeconds();
+  const std::int64_t syncStart = NowNs();
+  const int top = testing_support::ListTopIndex(list);
+  const double syncMs = static_cast<double>(NowNs() - syncStart) / 1e6;
+  testing_support::PumpFor(300);
+  const double settleCpuMs = (bench::CpuSeconds() - cpuBefore) * 1e3;
+  control.bytesPerLine = static_cast<double>(bench::StatusKb("VmRSS") - rssBefore) * 1024.0 / count;
+
+  std::u16string buffer;
+  control.textUs = MeanUs(count, [&](int i) {
+    const auto index = static_cast<WPARAM>(indexes[static_cast<std::size_t>(i)]);
+    const auto length = static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0));
+    buffer.resize(length + 1);
+    SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer.data()));
+    sink += buffer[0];
+  });
+  control.findHitUs = MeanUs(kSamples, [&](int i) {
+    sink += static_cast<std::size_t>(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(indexes[static_cast<std::size_t>(i)]),
+                                                  reinterpret_cast<LPARAM>(hits[static_cast<std::size_t>(i)].c_str())));
+  });
+  control.findMissUs = MeanUs(20, [&](int) {
+    sink += static_cast<std::size_t>(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"[99")));
+  });
+  control.eraseUs = MeanUs(kSamples, [&](int i) {
+    SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(indexes[static_cast<std::size_t>(i)] % window.Count(IDC_RECV_LIST)), 0);
+  });
+  const std::int64_t deleteSyncStart = NowNs();
+  testing_support::ListTopIndex(list);
+  const double deleteSyncMs = static_cast<double>(NowNs() - deleteSyncStart) / 1e6;
+
+  std::printf("list box, %d lines: view update %.1f ms (top row %d), then %.0f ms CPU to settle and paint; "
+              "after %d deletions %.1f ms; %.0f / %.0f bytes of RSS a line (control / store); checksum %zu\n",
+              count, syncMs, top, settleCpuMs, kSamples, deleteSyncMs, control.bytesPerLine, store.bytesPerLine, sink);
+  const std::string n = count == 1'000'000 ? "1M" : std::to_string(count);
+  Row("List box " + n + " lines: insert + scroll to it", control.insertUs, store.insertUs, "us");
+  Row("List box: read a random line", control.textUs, store.textUs, "us");
+  Row("List box: find prefix, hit near start", control.findHitUs, store.findHitUs, "us");
+  Row("List box: find prefix, no match (whole list)", control.findMissUs / 1e3, store.findMissUs / 1e3, "ms");
+  Row("List box: delete a random line", control.eraseUs, store.eraseUs, "us");
+  Row("List box: RSS per line (bytes)", control.bytesPerLine, store.bytesPerLine, "B");
+  bench::Result("List box: view update with " + n + " lines (ms)", Format("%.1f", syncMs), "-", "-", "-", "-");
+  return 0;
+}
