@@ -18,10 +18,12 @@ namespace {
 constexpr int kAcceptBackoffMs = 300;
 constexpr int kRoundsPerWake = 64;
 
-// The watches by descriptor, for O(1) lookups however many sockets are open.
+// The watches by descriptor, for O(1) lookups however many sockets are open. Never destroyed:
+// sockets still open when the program ends (a server's connections) stay registered, and so
+// reachable, until the process is gone.
 std::vector<SocketWatch*>& Registry() {
-  static std::vector<SocketWatch*> registry;
-  return registry;
+  static auto* registry = new std::vector<SocketWatch*>;
+  return *registry;
 }
 
 std::uint64_t g_nextSerial = 1;
