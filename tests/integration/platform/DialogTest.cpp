@@ -138,6 +138,16 @@ TEST_F(DialogTest, MessagesToADestroyedWindowDoNothing) {
   EXPECT_NE(m_dialog.m_hWnd, dialog) << "handles are never reused";
 }
 
+TEST_F(DialogTest, AHandlerMayDestroyItsOwnWindow) {
+  const HWND dialog = m_dialog.m_hWnd;
+  m_dialog.m_onPress = [this] { m_dialog.DestroyWindow(); };
+  testing_support::Click(Item(IDC_TEST_PRESS));
+  EXPECT_EQ(m_dialog.m_pressed, 1);
+  EXPECT_FALSE(IsWindow(dialog));
+  testing_support::PumpFor(50);  // the widgets go once the click has returned
+  EXPECT_EQ(SendMessageW(dialog, WM_TEST_ANSWER, 1, 0), 0);
+}
+
 TEST_F(DialogTest, TheIpAddressControlHoldsFourNumbers) {
   m_dialog.m_ip.SetAddress(0x7F000001);
   EXPECT_EQ(Text(IDC_TEST_IP), u"127.0.0.1");
