@@ -9,7 +9,8 @@ accessibility bus (pyatspi) and real input (xdotool).
         assert app.wait_exit() == 0
 
 A Session owns Xvfb, a private D-Bus session bus and the accessibility bus on it; everything it
-starts, it stops. One Session per Python process: libatspi connects to the accessibility bus
+starts, it stops. A Peer is socat on the far end of a TCP connection with a program under test:
+a program nobody here wrote, so both ends of the exchange are not ours. One Session per Python process: libatspi connects to the accessibility bus
 once and keeps that connection. Every wait is bounded and polls a condition.
 """
 
@@ -18,6 +19,7 @@ import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -70,6 +72,23 @@ def missing_prerequisites():
     return missing
 
 
+def free_port():
+    """A TCP port of 127.0.0.1 free right now: the one the system gives a socket bound to port 0,
+    released again for the program under test to take."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+_STAMP = re.compile(r"\[\d\d:\d\d:\d\d\] - ")
+
+
+def unstamped(row):
+    """A list line without its "[HH:MM:SS] - " time stamp; None for a line that has none."""
+    match = _STAMP.match(row)
+    return row[match.end():] if match else None
+
+
 def _stop(process, grace=5.0):
     """Ends a process this harness started: SIGTERM, then SIGKILL after `grace` seconds."""
     if process is None or process.poll() is not None:
@@ -91,6 +110,7 @@ class Session:
         self.display = None
         self.env = None  # what programs started in this session see
         self.apps = []
+        self.peers = []
         self._xvfb = None
         self._bus = None
         self._bus_group = None
@@ -143,8 +163,8 @@ class Session:
         finally:
             os.close(read_end)
         self.display = f":{int(number)}"
-        socket = f"/tmp/.X11-unix/X{int(number)}"
-        wait_until(lambda: os.path.exists(socket), 10, f"the X socket {socket}")
+        x_socket = f"/tmp/.X11-unix/X{int(number)}"
+        wait_until(lambda: os.path.exists(x_socket), 10, f"the X socket {x_socket}")
 
     def _start_bus(self):
         self._runtime_dir = tempfile.mkdtemp(prefix="kd-e2e-run-")
@@ -201,6 +221,8 @@ class Session:
         self.pyatspi = pyatspi
 
     def close(self):
+        for peer in self.peers:
+            peer.close()
         for app in self.apps:
             app.close()
         if self._bus is not None:
@@ -245,6 +267,13 @@ class Session:
         self.apps.append(app)
         return app
 
+    def peer(self, address, name=None):
+        """Starts socat between a pipe and a TCP address ("TCP:127.0.0.1:6868" to connect,
+        "TCP-LISTEN:6868,bind=127.0.0.1" to wait for one connection)."""
+        peer = Peer(self, address, name or f"socat{len(self.peers) + 1}")
+        self.peers.append(peer)
+        return peer
+
     def run_tool(self, *argv, timeout=10):
         """Runs a helper tool (xdotool, import) on this display; returns its standard output."""
         result = subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
@@ -270,7 +299,7 @@ class Session:
                 print(f"screen at the failure: {path}", file=sys.stderr)
         except Exception as error:
             print(f"no screenshot of the failure: {error}", file=sys.stderr)
-        for app in self.apps:
+        for app in self.apps + self.peers:
             app.report()
 
 
@@ -335,6 +364,18 @@ class App:
                                           "--name", pattern).split()[0],
             timeout, f'the X window "{caption}"')
         return self._window
+
+    def move(self, x, y, timeout=10):
+        """Puts the window's top-left corner at x, y on the screen. Nothing places windows on
+        Xvfb, so two programs' windows would open on top of each other."""
+        self.session.run_tool("xdotool", "windowmove", self.window_id, str(x), str(y))
+        # Clicks are aimed with the positions the program reports: wait until it knows.
+        wait_until(lambda: self._extents(self._window)[:2] == (x, y), timeout,
+                   f"the window of {self.name} at {x}, {y}")
+
+    def size(self):
+        """The window's width and height on the screen."""
+        return self._extents(self._window)[2:]
 
     @property
     def window_id(self):
@@ -429,6 +470,36 @@ class App:
         count = min(accessible.childCount, limit)
         return [accessible.getChildAtIndex(index).name for index in range(count)]
 
+    def wait_row(self, control, text, stamped=False, timeout=10, limit=10):
+        """Waits until one of the list's first rows reads `text`, after a "[HH:MM:SS] - " time
+        stamp when `stamped`; returns those rows."""
+        accessible = self._control(control, "list")
+
+        def rows_with_text():
+            self._check_running()
+            rows = self.rows(accessible, limit)
+            shown = [unstamped(row) for row in rows] if stamped else rows
+            return rows if text in shown else None
+
+        return wait_until(rows_with_text, timeout,
+                          f'"{text}" in "{accessible.name}"' + (" (time-stamped)" if stamped else ""))
+
+    def wait_rows(self, control, count, timeout=10):
+        """Waits until the list has exactly `count` rows."""
+        accessible = self._control(control, "list")
+        wait_until(lambda: self._check_running() or accessible.childCount == count, timeout,
+                   f'{count} rows in "{accessible.name}"')
+
+    def wait_text(self, control, text, timeout=10):
+        """Waits until a field or button shows `text`."""
+        accessible = self._control(control)
+        wait_until(lambda: self._check_running() or self._shown(accessible) == text, timeout,
+                   f'"{text}" on "{accessible.name}"')
+
+    def _shown(self, accessible):
+        # A button's text is its name; a field's, its text.
+        return self.text(accessible) if accessible.getRoleName() != "push button" else accessible.name
+
     def click(self, accessible, button=1):
         """Clicks the middle of an accessible object with the real mouse."""
         x, y, width, height = self._extents(accessible)
@@ -503,22 +574,120 @@ class App:
         print(f"--- {self.name} ({status}), end of {self.log_path}:\n{tail}", file=sys.stderr)
 
 
-def main(test, argv=None):
-    """Runs test(program, session) as a CTest test: `script.py <program> <artefacts folder>`.
+class Peer:
+    """socat between pipes and one TCP connection: bytes given to send() go out on the
+    connection, bytes that arrive collect in `received`. close() ends its input, and socat then
+    shuts the connection down as any peer does at its end."""
+
+    def __init__(self, session, address, name):
+        self.name = name
+        self.address = address
+        self.received = b""
+        self.log_path = os.path.join(session.artifacts, f"{name}.log")
+        with open(self.log_path, "wb") as log:
+            # -d -d: socat notes when it listens and when it connects, in its log.
+            self.process = subprocess.Popen(["socat", "-d", "-d", "-", address],
+                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            stderr=log)
+
+    def _log(self):
+        with open(self.log_path, "rb") as log:
+            return log.read().decode(errors="replace")
+
+    def wait_listening(self, timeout=10):
+        """Waits until a listening socat accepts connections."""
+        wait_until(lambda: self._check_running() or "listening on" in self._log(), timeout,
+                   f"{self.name} listening on {self.address}")
+
+    def wait_connected(self, timeout=10):
+        """Waits until socat has its connection (made or accepted)."""
+        wait_until(lambda: self._check_running() or re.search(
+            r"(successfully connected|accepting connection) from", self._log()),
+            timeout, f"{self.name} connected on {self.address}")
+
+    def send(self, data):
+        self.process.stdin.write(data)
+        self.process.stdin.flush()
+
+    def _read(self, timeout):
+        """Reads what arrives within timeout seconds, at most once; False at the end of the
+        stream."""
+        stream = self.process.stdout
+        if not select.select([stream], [], [], max(timeout, 0))[0]:
+            return True
+        chunk = os.read(stream.fileno(), 65536)
+        self.received += chunk
+        return bool(chunk)
+
+    def wait_received(self, count, timeout=10):
+        """Waits until at least `count` bytes have arrived; returns all that did."""
+        deadline = time.monotonic() + timeout
+        while len(self.received) < count:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise TimeoutError(f"{self.name} received {self.received!r} after "
+                                   f"{timeout:g} s; expected {count} bytes")
+            if not self._read(left):
+                raise AssertionError(f"{self.name}'s connection ended after {self.received!r}")
+        return self.received
+
+    def settle(self, quiet=0.3):
+        """Collects whatever else arrives in the next `quiet` seconds; returns all received.
+        Only for checking that nothing more comes after an awaited event."""
+        deadline = time.monotonic() + quiet
+        while (left := deadline - time.monotonic()) > 0 and self._read(left):
+            pass
+        return self.received
+
+    def _check_running(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"{self.name} exited with status {self.process.returncode}; "
+                                 f"its log: {self.log_path}")
+
+    def close(self, timeout=10):
+        """Ends socat's input and waits for it to end: it sends what it has, shuts the
+        connection down and exits."""
+        if self.process.stdin and not self.process.stdin.closed:
+            try:
+                self.process.stdin.close()
+            except BrokenPipeError:
+                pass
+        try:
+            self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            _stop(self.process)
+        if self.process.stdout and not self.process.stdout.closed:
+            self.process.stdout.close()
+        return self.process.returncode
+
+    def report(self):
+        try:
+            tail = self._log()[-2000:]
+        except OSError:
+            return
+        print(f"--- {self.name} ({self.address}), received {self.received!r}, "
+              f"end of {self.log_path}:\n{tail}", file=sys.stderr)
+
+
+def main(test, argv=None, programs=1, uses_peers=False):
+    """Runs test(program..., session) as a CTest test:
+    `script.py <program>... <artefacts folder>`, with as many programs as `programs`.
     Exits 77 (skipped) when the machine lacks what the harness needs."""
     argv = sys.argv[1:] if argv is None else argv
-    if len(argv) != 2:
-        print(f"usage: {os.path.basename(sys.argv[0])} <program> <artefacts folder>",
-              file=sys.stderr)
+    if len(argv) != programs + 1:
+        print(f"usage: {os.path.basename(sys.argv[0])} {'<program> ' * programs}"
+              "<artefacts folder>", file=sys.stderr)
         sys.exit(2)
     missing = missing_prerequisites()
+    if uses_peers and shutil.which("socat") is None:
+        missing.append("socat")
     if missing:
         print(f"skipped: not installed: {', '.join(missing)}", file=sys.stderr)
         sys.exit(SKIP)
-    program, artifacts = argv
+    *program_paths, artifacts = argv
     try:
         with Session(artifacts) as session:
-            test(program, session)
+            test(*program_paths, session)
     except (AssertionError, TimeoutError, RuntimeError) as error:
         traceback.print_exc()
         print(f"FAILED: {error}", file=sys.stderr)
