@@ -177,7 +177,9 @@ LRESULT ListBoxControl::SetTopIndex(WPARAM wParam) {
 
 int ListBoxControl::VisibleRows() const {
   // Whole rows only: the last row that fits completely ends the page, as the view scrolls.
-  const int height = m_view->maximumViewportSize().height();
+  // Asked once per added line in a flood, so from stored sizes only. Rows are never wider than
+  // the viewport, so no horizontal scroll bar takes height away.
+  const int height = m_view->height() - 2 * m_view->frameWidth();
   return std::max(1, height / m_rowHeight);
 }
 
