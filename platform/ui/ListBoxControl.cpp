@@ -1,5 +1,6 @@
 #include "platform/ui/ListBoxControl.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -12,8 +13,12 @@ namespace ui {
 namespace {
 
 // How long changes wait before the view hears of them: short enough to look immediate, long
-// enough that a flood costs one relayout per interval rather than one per line.
+// enough that a flood costs one relayout per interval rather than one per line. The view lays
+// out every row again each time (a few milliseconds for a million rows), so a long list waits
+// longer, keeping that work to a small share of the time.
 constexpr int kSyncIntervalMs = 30;
+constexpr int kMaxSyncIntervalMs = 250;
+constexpr int kSyncShareDivisor = 5;
 
 }  // namespace
 
@@ -195,8 +200,12 @@ void ListBoxControl::Sync() {
   m_syncing = true;
   if (m_rowsDirty) {
     m_rowsDirty = false;
+    QElapsedTimer clock;
+    clock.start();
     m_model->Publish();
     m_view->doItemsLayout();
+    const auto spent = static_cast<int>(clock.elapsed());
+    m_syncTimer.setInterval(std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs));
   }
   QItemSelectionModel* selection = m_view->selectionModel();
   if (m_curSel >= 0) {
