@@ -1,6 +1,6 @@
 // Dorvel's real window, headless, receiving a flood from a server (kd_flooder serve), beside
 // socat connecting to the same kind of server:
-//   bench_dorvel flood <bytes> [socat runs]
+//   bench_dorvel flood [bytes] [socat runs] [cycle|random]
 // Prints its details, then RESULT lines for bench/run's table.
 #include <algorithm>
 #include <cstdio>
@@ -59,9 +59,9 @@ struct SocatRun {
   long peakKb = 0;
 };
 
-SocatRun SocatReceives(long long bytes) {
+SocatRun SocatReceives(long long bytes, const std::string& text) {
   SocatRun run;
-  bench::Child server({Tool("kd_flooder"), "serve", std::to_string(bytes)});
+  bench::Child server({Tool("kd_flooder"), "serve", std::to_string(bytes), text});
   const unsigned port = StartServer(server);
   if (!port) return run;
   const std::int64_t start = NowNs();
@@ -74,10 +74,10 @@ SocatRun SocatReceives(long long bytes) {
   return run;
 }
 
-int Flood(long long bytes, int referenceRuns) {
+int Flood(long long bytes, int referenceRuns, const std::string& text) {
   std::vector<SocatRun> socatRuns;
   for (int i = 0; i < referenceRuns; ++i) {
-    socatRuns.push_back(SocatReceives(bytes));
+    socatRuns.push_back(SocatReceives(bytes, text));
     if (socatRuns.back().seconds < 0) {
       std::fprintf(stderr, "socat did not receive the flood\n");
       return 1;
@@ -91,7 +91,7 @@ int Flood(long long bytes, int referenceRuns) {
   std::printf("socat: %.3f s (median of %zu), %.0f MB/s; CPU %.2f s (%.0f MB per CPU second); peak RSS %ld KB\n",
               socat.seconds, socatRuns.size(), socatRate, socat.cpu, socatCpuRate, socat.peakKb);
 
-  bench::Child server({Tool("kd_flooder"), "serve", std::to_string(bytes)});
+  bench::Child server({Tool("kd_flooder"), "serve", std::to_string(bytes), text});
   const unsigned port = StartServer(server);
   if (!port) {
     std::fprintf(stderr, "the flooding server did not start\n");
@@ -153,17 +153,18 @@ int Flood(long long bytes, int referenceRuns) {
               "VmRSS %ld -> %ld KB; %.2f bytes of peak RSS a received byte\n",
               cpu, seconds, cpuRate, queued, hwmBefore, hwmAfter, rssBefore, rssAfter, perByte);
 
-  const std::string size = Format("%.0f MB", static_cast<double>(bytes) / 1e6);
+  if (referenceRuns == 0) return 0;  // a run for profiling: nothing to set beside it
+  const std::string size = Format("%.0f MB%s", static_cast<double>(bytes) / 1e6, text == "random" ? " of random text" : "");
   bench::Result("Flood " + size + " -> Dorvel: rate (MB/s)", Format("%.0f", rate), Format("socat %.0f", socatRate),
                 Format("%.2f", rate / socatRate), ">= 0.5", bench::Met(complete && rate >= 0.5 * socatRate));
-  bench::Result("Flood -> Dorvel: MB per CPU second (load-independent)", Format("%.0f", cpuRate),
+  bench::Result("Flood " + size + " -> Dorvel: MB per CPU second (load-independent)", Format("%.0f", cpuRate),
                 Format("socat %.0f", socatCpuRate), Format("%.2f", cpuRate / socatCpuRate), "-", "-");
-  bench::Result("Flood -> Dorvel: peak RSS growth per byte", Format("%.2f", perByte),
+  bench::Result("Flood " + size + " -> Dorvel: peak RSS growth per byte", Format("%.2f", perByte),
                 Format("socat %.3f (whole peak)", socatPerByte), Format("%.0f", perByte / socatPerByte), "<= 3",
                 bench::Met(complete && perByte <= 3));
-  bench::Result("Flood -> Dorvel: every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all",
+  bench::Result("Flood " + size + " -> Dorvel: every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all",
                 bench::Met(complete));
-  return complete ? 0 : 1;
+  return 0;  // measured; whether it met its target is in the table
 }
 
 }  // namespace
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "flood")
-    return Flood(argc > 2 ? std::atoll(argv[2]) : 200'000'000, argc > 3 ? std::atoi(argv[3]) : 3);
-  std::fprintf(stderr, "usage: bench_dorvel flood [bytes] [socat runs]\n");
+    return Flood(argc > 2 ? std::atoll(argv[2]) : 200'000'000, argc > 3 ? std::atoi(argv[3]) : 3, argc > 4 ? argv[4] : "cycle");
+  std::fprintf(stderr, "usage: bench_dorvel flood [bytes] [socat runs] [cycle|random]\n");
   return 2;
 }

@@ -1,5 +1,6 @@
 // Kestrane's real window, headless, under load from the tools in bench/tools:
-//   bench_kestrane flood <bytes>              one peer floods; socat receives the same flood
+//   bench_kestrane flood [bytes] [socat runs] [cycle|random]
+//                                              one peer floods; socat receives the same flood
 //   bench_kestrane scale <count> <per-second>  many connections held; a plain epoll server too
 //   bench_kestrane liveness [seconds] [tries] [interval-ms]
 //                                              two peers flood (for at most `seconds`) while a
@@ -58,13 +59,13 @@ struct SocatRun {
 };
 
 // socat receiving the flood, listening before the flooder starts.
-SocatRun SocatReceives(long long bytes) {
+SocatRun SocatReceives(long long bytes, const std::string& text) {
   SocatRun run;
   const std::uint16_t port = bench::FreePort();
   bench::Child socat({"socat", "-u", Format("TCP-LISTEN:%u,bind=127.0.0.1,reuseaddr", port), "/dev/null"});
   if (!bench::WaitListening(port, 5000)) return run;
   const std::int64_t start = NowNs();
-  bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes)});
+  bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes), "0", text});
   if (socat.Wait(120'000) != 0) return run;
   run.seconds = SecondsSince(start);
   run.cpu = socat.CpuSeconds();
@@ -73,10 +74,10 @@ SocatRun SocatReceives(long long bytes) {
   return run;
 }
 
-int Flood(long long bytes, int referenceRuns) {
+int Flood(long long bytes, int referenceRuns, const std::string& text) {
   std::vector<SocatRun> socatRuns;
   for (int i = 0; i < referenceRuns; ++i) {
-    socatRuns.push_back(SocatReceives(bytes));
+    socatRuns.push_back(SocatReceives(bytes, text));
     if (socatRuns.back().seconds < 0) {
       std::fprintf(stderr, "socat did not receive the flood\n");
       return 1;
@@ -109,7 +110,7 @@ int Flood(long long bytes, int referenceRuns) {
   const double cpuBefore = bench::CpuSeconds();
   const double queuedBefore = bench::RunQueueSeconds();
   const std::int64_t start = NowNs();
-  bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes)});
+  bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes), "0", text});
   testing_support::PumpUntil([&] { return doneNs != 0 || flooder.Wait(0) > 0; }, 300'000);
   const double cpu = bench::CpuSeconds() - cpuBefore;
   const double queued = bench::RunQueueSeconds() - queuedBefore;
@@ -147,17 +148,18 @@ int Flood(long long bytes, int referenceRuns) {
   std::printf("Kestrane: CPU %.2f s in %.2f s (%.0f MB per CPU second), %.2f s waiting for a CPU; VmHWM %ld -> %ld KB, VmRSS %ld -> %ld KB; %.2f bytes of peak RSS a received byte\n",
               cpu, seconds, cpuRate, queued, hwmBefore, hwmAfter, rssBefore, rssAfter, perByte);
 
-  const std::string size = Format("%.0f MB", static_cast<double>(bytes) / 1e6);
+  if (referenceRuns == 0) return 0;  // a run for profiling: nothing to set beside it
+  const std::string size = Format("%.0f MB%s", static_cast<double>(bytes) / 1e6, text == "random" ? " of random text" : "");
   bench::Result("Flood " + size + " -> Kestrane: rate (MB/s)", Format("%.0f", rate), Format("socat %.0f", socatRate),
                 Format("%.2f", rate / socatRate), ">= 0.5", bench::Met(complete && rate >= 0.5 * socatRate));
-  bench::Result("Flood -> Kestrane: MB per CPU second (load-independent)", Format("%.0f", cpuRate),
+  bench::Result("Flood " + size + " -> Kestrane: MB per CPU second (load-independent)", Format("%.0f", cpuRate),
                 Format("socat %.0f", socatCpuRate), Format("%.2f", cpuRate / socatCpuRate), "-", "-");
-  bench::Result("Flood -> Kestrane: peak RSS growth per byte", Format("%.2f", perByte),
+  bench::Result("Flood " + size + " -> Kestrane: peak RSS growth per byte", Format("%.2f", perByte),
                 Format("socat %.3f (whole peak)", socatPerByte), Format("%.0f", perByte / socatPerByte), "<= 3",
                 bench::Met(complete && perByte <= 3));
-  bench::Result("Flood -> Kestrane: every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all",
+  bench::Result("Flood " + size + " -> Kestrane: every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all",
                 bench::Met(complete));
-  return complete ? 0 : 1;
+  return 0;  // measured; whether it met its target is in the table
 }
 
 // ---------------------------------------------------------------------------------------- scale
@@ -368,8 +370,8 @@ int Scale(int count, int rate) {
 
   const bool kept = ours.allIn && ours.alive == count;
   bench::Result(Format("Scale: connections accepted, listed, kept (%d at %d/s)", count, rate),
-                Format("%d in %.0f s", ours.listed, ours.inSeconds),
-                Format("epoll server %d in %.0f s", holder.listed, holder.inSeconds), "-", Format("all %d", count), bench::Met(kept));
+                Format("%d in %.0f s (%lld dropped handshakes)", ours.listed, ours.inSeconds, ours.overflows),
+                Format("epoll server %d in %.0f s (%lld)", holder.listed, holder.inSeconds, holder.overflows), "-", Format("all %d", count), bench::Met(kept));
   bench::Result("Scale: RSS per connection (KB)", Format("%.2f", ours.rssPerConnKb),
                 Format("epoll server %.2f", holder.rssPerConnKb),
                 holder.rssPerConnKb > 0.005 ? Format("%.0f", ours.rssPerConnKb / holder.rssPerConnKb) : "-", "<= 4",
@@ -380,7 +382,7 @@ int Scale(int count, int rate) {
                 Format("%s, %d -> %d", ours.emptied ? "empty" : "NOT empty", ours.fdsBefore, ours.fdsAfter),
                 Format("epoll server %d -> %d", holder.fdsBefore, holder.fdsAfter), "-", "empty, same",
                 bench::Met(ours.emptied && ours.descriptorsBack));
-  return kept && ours.emptied && ours.descriptorsBack ? 0 : 1;
+  return 0;  // measured; whether it met its target is in the table
 }
 
 // ------------------------------------------------------------------------------------- liveness
@@ -488,7 +490,7 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
   bench::Result("Liveness: 30 ms timer (list view update) late by, max (median) ms",
                 Format("%.1f (%.1f)", bench::Max(timerLateMs), bench::Median(timerLateMs)), "-", "-", "-", "-");
   bench::Result("Liveness: flood listed meanwhile (MB/s)", Format("%.0f", floodRate), "-", "-", "-", "-");
-  return complete ? 0 : 1;
+  return 0;  // measured; whether it met its target is in the table
 }
 
 }  // namespace
@@ -497,10 +499,10 @@ int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
   const std::string mode = argc > 1 ? argv[1] : "";
   auto arg = [&](int i, long long fallback) { return argc > i ? std::atoll(argv[i]) : fallback; };
-  if (mode == "flood") return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)));
+  if (mode == "flood") return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)), argc > 4 ? argv[4] : "cycle");
   if (mode == "scale") return Scale(static_cast<int>(arg(2, 10'000)), static_cast<int>(arg(3, 400)));
   if (mode == "liveness")
     return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)));
-  std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
+  std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
   return 2;
 }

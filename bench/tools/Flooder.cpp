@@ -1,9 +1,13 @@
 // Sends a given number of bytes of printable text over one TCP connection on 127.0.0.1 as fast
 // as the receiver takes them, then closes.
-//   kd_flooder connect <port> <bytes> [seconds]   to a listening receiver; waits up to 5 s for
-//                                                 it to listen; stops early after `seconds`
-//   kd_flooder serve <bytes>                      listens on a port of the system's choosing,
+//   kd_flooder connect <port> <bytes> [seconds [text]]   to a listening receiver; waits up to 5 s
+//                                                 for it to listen; stops early after `seconds`
+//                                                 (0: never)
+//   kd_flooder serve <bytes> [text]               listens on a port of the system's choosing,
 //                                                 prints "port <n>", floods the first connection
+// text: "cycle" (the default: the alphabet over and over, so reads repeat one another, as a
+// repetitive stream does) or "random" (printable characters in no order, so no two reads
+// share more than a few characters).
 // Prints "sent <bytes> <nanoseconds>" when done. Every wait is bounded.
 #include <poll.h>
 #include <unistd.h>
@@ -21,11 +25,27 @@ namespace {
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr int kStallSeconds = 30;  // a receiver that takes nothing for this long has given up
 
-std::vector<char> Pattern() {
+// Each chunk sent starts `Offset(sent)` into the pattern, so the stream runs on without seams.
+struct Pattern {
+  std::vector<char> bytes;
+  std::size_t period;
+  std::size_t Offset(long long sent) const { return static_cast<std::size_t>(sent % static_cast<long long>(period)); }
+};
+
+Pattern MakePattern(bool random) {
   // Printable and never zero, so the receiver lists every byte as one character in any charset.
-  std::vector<char> bytes(kChunk);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
-  return bytes;
+  Pattern pattern;
+  pattern.period = random ? 4 * kChunk : 26;
+  pattern.bytes.resize(pattern.period + kChunk);
+  std::uint32_t state = 2024;
+  for (std::size_t i = 0; i < pattern.bytes.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    const std::size_t cycled = i % pattern.period;
+    pattern.bytes[i] = random ? static_cast<char>(' ' + ((state >> 16) % 95)) : static_cast<char>('a' + cycled % 26);
+  }
+  // The tail repeats the head, so a chunk may start anywhere in the period.
+  std::copy(pattern.bytes.begin(), pattern.bytes.begin() + static_cast<long>(kChunk), pattern.bytes.begin() + static_cast<long>(pattern.period));
+  return pattern;
 }
 
 int ConnectWithRetry(std::uint16_t port) {
@@ -72,25 +92,26 @@ int main(int argc, char** argv) {
   const bool serve = argc >= 3 && std::strcmp(argv[1], "serve") == 0;
   const bool connect = argc >= 4 && std::strcmp(argv[1], "connect") == 0;
   if (!serve && !connect) {
-    std::fprintf(stderr, "usage: kd_flooder connect <port> <bytes> [seconds] | serve <bytes>\n");
+    std::fprintf(stderr, "usage: kd_flooder connect <port> <bytes> [seconds [cycle|random]] | serve <bytes> [cycle|random]\n");
     return 2;
   }
   const long long total = tools::Number(argv[serve ? 2 : 3]);
   const long long seconds = connect && argc >= 5 ? tools::Number(argv[4]) : 0;
+  const int textArg = serve ? 3 : 5;
+  const bool random = argc > textArg && std::strcmp(argv[textArg], "random") == 0;
 
   const int fd = serve ? AcceptOne() : ConnectWithRetry(static_cast<std::uint16_t>(tools::Number(argv[2])));
   timeval stall{kStallSeconds, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
 
-  const std::vector<char> pattern = Pattern();
+  const Pattern pattern = MakePattern(random);
   const std::int64_t start = tools::NowNs();
   const std::int64_t stop = seconds > 0 ? start + seconds * 1'000'000'000LL : INT64_MAX;
   long long sent = 0;
   while (sent < total && tools::NowNs() < stop) {
-    // Each chunk starts where the last left off in the pattern, so the stream is one long cycle.
-    const std::size_t offset = static_cast<std::size_t>(sent % 26);
-    const std::size_t size = static_cast<std::size_t>(std::min<long long>(total - sent, static_cast<long long>(kChunk - offset)));
-    const ssize_t n = ::send(fd, pattern.data() + offset, size, MSG_NOSIGNAL);
+    const std::size_t offset = pattern.Offset(sent);
+    const std::size_t size = static_cast<std::size_t>(std::min<long long>(total - sent, static_cast<long long>(kChunk)));
+    const ssize_t n = ::send(fd, pattern.bytes.data() + offset, size, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       tools::Fail("send");
