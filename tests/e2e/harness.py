@@ -9,9 +9,11 @@ accessibility bus (pyatspi) and real input (xdotool).
         assert app.wait_exit() == 0
 
 A Session owns Xvfb, a private D-Bus session bus and the accessibility bus on it; everything it
-starts, it stops. A Peer is socat on the far end of a TCP connection with a program under test:
-a program nobody here wrote, so both ends of the exchange are not ours. One Session per Python process: libatspi connects to the accessibility bus
+starts, it stops. One Session per Python process: libatspi connects to the accessibility bus
 once and keeps that connection. Every wait is bounded and polls a condition.
+
+A Peer is socat on the far end of a TCP connection with a program under test, so that the
+program talks to something nobody here wrote.
 """
 
 import os
@@ -222,7 +224,7 @@ class Session:
 
     def close(self):
         for peer in self.peers:
-            peer.close()
+            peer.close(timeout=2)
         for app in self.apps:
             app.close()
         if self._bus is not None:
@@ -481,24 +483,29 @@ class App:
             shown = [unstamped(row) for row in rows] if stamped else rows
             return rows if text in shown else None
 
-        return wait_until(rows_with_text, timeout,
-                          f'"{text}" in "{accessible.name}"' + (" (time-stamped)" if stamped else ""))
+        what = f'"{text}" in "{accessible.name}"' + (" after a time stamp" if stamped else "")
+        return wait_until(rows_with_text, timeout, what)
 
     def wait_rows(self, control, count, timeout=10):
         """Waits until the list has exactly `count` rows."""
         accessible = self._control(control, "list")
-        wait_until(lambda: self._check_running() or accessible.childCount == count, timeout,
-                   f'{count} rows in "{accessible.name}"')
+        def has_count():
+            self._check_running()
+            return accessible.childCount == count
+
+        wait_until(has_count, timeout, f'{count} rows in "{accessible.name}"')
 
     def wait_text(self, control, text, timeout=10):
         """Waits until a field or button shows `text`."""
         accessible = self._control(control)
-        wait_until(lambda: self._check_running() or self._shown(accessible) == text, timeout,
-                   f'"{text}" on "{accessible.name}"')
+        def shows_text():
+            self._check_running()
+            # A button's text is its name.
+            if accessible.getRoleName() == "push button":
+                return accessible.name == text
+            return self.text(accessible) == text
 
-    def _shown(self, accessible):
-        # A button's text is its name; a field's, its text.
-        return self.text(accessible) if accessible.getRoleName() != "push button" else accessible.name
+        wait_until(shows_text, timeout, f'"{text}" on "{accessible.name}"')
 
     def click(self, accessible, button=1):
         """Clicks the middle of an accessible object with the real mouse."""
