@@ -38,7 +38,8 @@ SocketWatch::ExceptionHandler g_exceptionHandler = PrintException;
 // close any socket, its own included, and run nested loops. So notifiers that stop while some
 // notification is being delivered wait here until none is, and are deleted from the loop.
 int g_dispatchDepth = 0;
-std::vector<QSocketNotifier*> g_graveyard;
+// Never destroyed, like the registry: notifiers still waiting when the program ends stay reachable.
+std::vector<QSocketNotifier*>& g_graveyard = *new std::vector<QSocketNotifier*>;
 bool g_purgeScheduled = false;
 
 void SchedulePurge() {
