@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "platform/Testing.h"
@@ -16,6 +18,15 @@ long ProcessStatusKb(const std::string& field) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind(head, 0) == 0) return std::stol(line.substr(head.size()));
   return -1;
+}
+
+bool ResidentMemoryIsMeaningful() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#else
+  const char* preload = std::getenv("LD_PRELOAD");
+  return !(preload && std::strstr(preload, "vgpreload"));
+#endif
 }
 
 double ProcessCpuSeconds() {

@@ -7,6 +7,9 @@
 
 // A "Vm…" field of /proc/self/status in kB (VmRSS, VmHWM); -1 when it cannot be read.
 long ProcessStatusKb(const std::string& field);
+// Whether memory figures mean what they say: a sanitizer's quarantine or Valgrind's queue of
+// freed blocks keeps freed memory resident for a while.
+bool ResidentMemoryIsMeaningful();
 // User and system CPU time the process has used so far, in seconds.
 double ProcessCpuSeconds();
 

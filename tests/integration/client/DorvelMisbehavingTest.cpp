@@ -74,10 +74,10 @@ TEST_F(DorvelMisbehavingTest, ServerThatNeverReadsFillsTheBuffersWithoutSpinning
   // The kernel may still take a little as its buffers settle, but the clicks' text stays out.
   EXPECT_LT(more.queuedBytes, filling.queuedBytes + 500 * kClickText.size() / 10)
       << "filled with " << filling.queuedBytes << " bytes";
-#if !defined(__SANITIZE_ADDRESS__)
-  // 500 clicks carry 4 MB of text; the sanitizer's quarantine keeps freed memory, so only here.
-  EXPECT_LT(rssGrowthKb, 1024) << "memory grows with clicks that cannot be sent";
-#endif
+  // 500 clicks carry 4 MB of text.
+  if (ResidentMemoryIsMeaningful()) {
+    EXPECT_LT(rssGrowthKb, 1024) << "memory grows with clicks that cannot be sent";
+  }
   RecordProperty("queued_bytes", std::to_string(filling.queuedBytes));
   RecordProperty("rss_growth_kb", std::to_string(rssGrowthKb));
   EXPECT_THAT(driver.boxes, IsEmpty());

@@ -41,7 +41,10 @@ int ClientOfDisconnectedLine(const std::string& line) {
 
 }  // namespace
 
-TEST_F(KestraneTest, TenThousandConnectionsFiftyAtATimeLeaveNothingBehind) {
+// A suite of its own, so that slow runs (under Valgrind) can leave it out by name.
+class KestraneChurnTest : public KestraneTest {};
+
+TEST_F(KestraneChurnTest, TenThousandConnectionsFiftyAtATimeLeaveNothingBehind) {
   const std::uint16_t port = Listen();
   ASSERT_NE(port, 0);
   int expectedMessages = 0;
