@@ -206,6 +206,8 @@ struct ScaleFigures {
   double arrivalCpu = 0, arrivalQueued = 0;
   double rssPerConnKb = 0;
   double idleCpuPercent = 0;
+  double idleNoCaretPercent = -1;  // with no caret blinking (the window only)
+  double idleEmptyPercent = -1;    // with the caret, before any connection (the window only)
   bool emptied = false;
   double emptySeconds = 0;
   bool descriptorsBack = false;
@@ -277,6 +279,14 @@ ScaleFigures HolderScale(int count, int rate) {
   return figures;
 }
 
+// The window's CPU use while nothing happens, in per cent of one core.
+double IdleCpuPercent() {
+  const double cpuBefore = bench::CpuSeconds();
+  const std::int64_t idleStart = NowNs();
+  testing_support::PumpFor(kIdleMs);
+  return 100.0 * (bench::CpuSeconds() - cpuBefore) / SecondsSince(idleStart);
+}
+
 // CPU milliseconds one turn of the window's loop costs: each turn is woken by a task that posts
 // the next, so nothing else happens in it.
 double TurnCostMs() {
@@ -300,6 +310,7 @@ ScaleFigures KestraneScale(int count, int rate) {
   figures.fdsBefore = bench::Descriptors();
   const long rssBefore = bench::StatusKb("VmRSS");
   figures.emptyTurnMs = TurnCostMs();
+  figures.idleEmptyPercent = IdleCpuPercent();
 
   const std::int64_t start = NowNs();
   auto opener = std::make_unique<bench::Child>(
@@ -321,11 +332,17 @@ ScaleFigures KestraneScale(int count, int rate) {
   figures.listed = window.Count(IDC_CLIENT_LIST);
   ReadOpener(*opener, figures, true);
 
-  const double cpuBefore = bench::CpuSeconds();
-  const std::int64_t idleStart = NowNs();
-  testing_support::PumpFor(kIdleMs);
-  figures.idleCpuPercent = 100.0 * (bench::CpuSeconds() - cpuBefore) / SecondsSince(idleStart);
+  // Idle as the port was typed: the caret blinks in that field, and each blink is a turn of the
+  // loop. Then with the focus on the client list, where nothing blinks (a person who clicked
+  // Listen leaves it on the button).
+  figures.idleCpuPercent = IdleCpuPercent();
   figures.rssPerConnKb = static_cast<double>(bench::StatusKb("VmRSS") - rssBefore) / count;
+  for (int i = 0; i < 8 && !testing_support::HasFocus(window.Item(IDC_CLIENT_LIST)); ++i)
+    testing_support::PressKey(window.Item(IDC_CLIENT_LIST), testing_support::Key::Tab);
+  if (testing_support::HasFocus(window.Item(IDC_CLIENT_LIST))) {
+    testing_support::PumpFor(500);
+    figures.idleNoCaretPercent = IdleCpuPercent();
+  }
   figures.fullTurnMs = TurnCostMs();
   figures.alive = CheckAlive(*opener, true);
   figures.allIn = figures.allIn && window.Count(IDC_CLIENT_LIST) == count && window.Boxes() == 0;
@@ -345,15 +362,16 @@ ScaleFigures KestraneScale(int count, int rate) {
 
 void PrintScale(const char* who, const ScaleFigures& f, int count) {
   if (f.fullTurnMs > 0)
-    std::printf("%s: one turn of the loop costs %.3f ms CPU with no connections, %.3f ms with %d\n", who, f.emptyTurnMs,
-                f.fullTurnMs, f.listed);
+    std::printf("%s: one turn of the loop costs %.3f ms CPU with no connections, %.3f ms with %d; idle CPU with the "
+                "caret blinking and no connections %.2f %%\n",
+                who, f.emptyTurnMs, f.fullTurnMs, f.listed, f.idleEmptyPercent);
   std::printf("%s: while they arrived: CPU %.1f s, %.1f s waiting for a CPU; %lld handshakes dropped for a full "
               "listen queue\n",
               who, f.arrivalCpu, f.arrivalQueued, f.overflows);
   std::printf("%s: %s %d of %d accepted in %.1f s (opener: %d open, %d failed; %d still open after the idle time); "
-              "RSS %.2f KB a connection; idle CPU %.2f %%; closing all: %s in %.1f s, descriptors %d -> %d\n",
+              "RSS %.2f KB a connection; idle CPU %.2f %% (no caret: %.2f %%); closing all: %s in %.1f s, descriptors %d -> %d\n",
               who, f.allIn ? "all" : "NOT all", f.listed, count, f.inSeconds, f.opened, f.failed, f.alive,
-              f.rssPerConnKb, f.idleCpuPercent, f.emptied ? "emptied" : "NOT emptied", f.emptySeconds, f.fdsBefore,
+              f.rssPerConnKb, f.idleCpuPercent, f.idleNoCaretPercent, f.emptied ? "emptied" : "NOT emptied", f.emptySeconds, f.fdsBefore,
               f.fdsAfter);
 }
 
@@ -376,8 +394,11 @@ int Scale(int count, int rate) {
                 Format("epoll server %.2f", holder.rssPerConnKb),
                 holder.rssPerConnKb > 0.005 ? Format("%.0f", ours.rssPerConnKb / holder.rssPerConnKb) : "-", "<= 4",
                 bench::Met(ours.rssPerConnKb <= 4));
-  bench::Result(Format("Scale: idle CPU with %d connections (%%)", count), Format("%.2f", ours.idleCpuPercent),
+  bench::Result(Format("Scale: idle CPU with %d connections, caret in a field (%%)", count), Format("%.2f", ours.idleCpuPercent),
                 Format("epoll server %.2f", holder.idleCpuPercent), "-", "< 2", bench::Met(ours.idleCpuPercent < 2));
+  bench::Result("Scale: idle CPU, focus on the client list (no caret) (%)", Format("%.2f", ours.idleNoCaretPercent),
+                Format("epoll server %.2f", holder.idleCpuPercent), "-", "< 2",
+                bench::Met(ours.idleNoCaretPercent >= 0 && ours.idleNoCaretPercent < 2));
   bench::Result("Scale: closing all empties the list, descriptors back",
                 Format("%s, %d -> %d", ours.emptied ? "empty" : "NOT empty", ours.fdsBefore, ours.fdsAfter),
                 Format("epoll server %d -> %d", holder.fdsBefore, holder.fdsAfter), "-", "empty, same",
