@@ -1,6 +1,7 @@
 // Kestrane's real window, headless, under load from the tools in bench/tools:
-//   bench_kestrane flood [bytes] [socat runs] [cycle|random]
-//                                              one peer floods; socat receives the same flood
+//   bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs]
+//                                              one peer floods a fresh window `runs` times;
+//                                              socat receives the same flood
 //   bench_kestrane scale <count> <per-second>  many connections held; a plain epoll server too
 //   bench_kestrane liveness [seconds] [tries] [interval-ms]
 //                                              two peers flood (for at most `seconds`) while a
@@ -17,6 +18,7 @@
 
 #include "bench/kestrane/BenchDialog.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/Flood.h"
 #include "platform/Testing.h"
 #include "platform/Wnd.h"
 
@@ -39,12 +41,6 @@ std::uint16_t Listen(bench::Window& window, CKestraneDlg& dialog) {
   return static_cast<std::uint16_t>(port);
 }
 
-// Where the received text starts in "Client<n> message: <text>" (or in a listed line).
-std::size_t TextStart(std::u16string_view message) {
-  const std::size_t at = message.find(u"message: ");
-  return at == std::u16string_view::npos ? message.size() : at + 9;
-}
-
 // Pumps the window's loop until the child prints a line; false after the timeout.
 bool ReadLinePumping(bench::Child& child, std::string& line, int timeoutMs) {
   return testing_support::PumpUntil([&] { return child.ReadLine(line, 0); }, timeoutMs);
@@ -52,15 +48,9 @@ bool ReadLinePumping(bench::Child& child, std::string& line, int timeoutMs) {
 
 // ---------------------------------------------------------------------------------------- flood
 
-struct SocatRun {
-  double seconds = -1;  // < 0 when it failed
-  double cpu = 0;
-  long peakKb = 0;
-};
-
 // socat receiving the flood, listening before the flooder starts.
-SocatRun SocatReceives(long long bytes, const std::string& text) {
-  SocatRun run;
+bench::SocatRun SocatReceives(long long bytes, const std::string& text) {
+  bench::SocatRun run;
   const std::uint16_t port = bench::FreePort();
   bench::Child socat({"socat", "-u", Format("TCP-LISTEN:%u,bind=127.0.0.1,reuseaddr", port), "/dev/null"});
   if (!bench::WaitListening(port, 5000)) return run;
@@ -74,91 +64,49 @@ SocatRun SocatReceives(long long bytes, const std::string& text) {
   return run;
 }
 
-int Flood(long long bytes, int referenceRuns, const std::string& text) {
-  std::vector<SocatRun> socatRuns;
-  for (int i = 0; i < referenceRuns; ++i) {
-    socatRuns.push_back(SocatReceives(bytes, text));
-    if (socatRuns.back().seconds < 0) {
-      std::fprintf(stderr, "socat did not receive the flood\n");
-      return 1;
-    }
-  }
-  // No reference runs (for profiling the window alone): socat's figures are left at zero.
-  if (socatRuns.empty()) socatRuns.assign(1, SocatRun{});
-  std::sort(socatRuns.begin(), socatRuns.end(), [](const SocatRun& a, const SocatRun& b) { return a.seconds < b.seconds; });
-  const SocatRun& socat = socatRuns[socatRuns.size() / 2];  // the median
-  const double socatRate = static_cast<double>(bytes) / socat.seconds / 1e6;
-  const double socatCpuRate = static_cast<double>(bytes) / socat.cpu / 1e6;
-  std::printf("socat: %.3f s (median of %zu), %.0f MB/s; CPU %.2f s (%.0f MB per CPU second); peak RSS %ld KB\n",
-              socat.seconds, socatRuns.size(), socatRate, socat.cpu, socatCpuRate, socat.peakKb);
-
+// One flood into a fresh window, until every byte is listed and the connection has left.
+bench::WindowRun KestraneReceives(long long bytes, const std::string& text) {
+  bench::WindowRun run;
   CBenchKestraneDlg dialog;
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);
-
   long long listedBytes = 0;
-  long long reads = 0;
   std::int64_t doneNs = 0;
   dialog.listed = [&](std::u16string_view message, std::int64_t when) {
-    listedBytes += static_cast<long long>(message.size() - TextStart(message));
-    ++reads;
+    listedBytes += static_cast<long long>(message.size() - bench::TextStart(message));
+    ++run.reads;
     if (!doneNs && listedBytes >= bytes) doneNs = when;
   };
 
-  const long hwmBefore = bench::StatusKb("VmHWM");
-  const long rssBefore = bench::StatusKb("VmRSS");
+  run.hwmBeforeKb = bench::StatusKb("VmHWM");
   const double cpuBefore = bench::CpuSeconds();
   const double queuedBefore = bench::RunQueueSeconds();
   const std::int64_t start = NowNs();
   bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes), "0", text});
   testing_support::PumpUntil([&] { return doneNs != 0 || flooder.Wait(0) > 0; }, 300'000);
-  const double cpu = bench::CpuSeconds() - cpuBefore;
-  const double queued = bench::RunQueueSeconds() - queuedBefore;
-  if (!doneNs) {
-    std::fprintf(stderr, "Kestrane listed %lld of %lld bytes\n", listedBytes, bytes);
-    return 1;
-  }
-  const double seconds = static_cast<double>(doneNs - start) / 1e9;
+  run.cpu = bench::CpuSeconds() - cpuBefore;
+  run.queued = bench::RunQueueSeconds() - queuedBefore;
+  run.seconds = static_cast<double>((doneNs ? doneNs : NowNs()) - start) / 1e9;
   // The end of the stream comes after the last byte: the connection leaves the list.
   const bool closed = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 0; }, 10'000);
-  const long hwmAfter = bench::StatusKb("VmHWM");
-  const long rssAfter = bench::StatusKb("VmRSS");
+  run.hwmAfterKb = bench::StatusKb("VmHWM");
+  run.inList = bench::ListedBytes(window.Item(IDC_RECV_LIST), run.lines);
+  run.complete = doneNs && closed && run.inList == bytes && run.lines == run.reads;
+  return run;
+}
 
-  // What the list holds, read back line by line: every byte once, one line per read.
-  const HWND list = window.Item(IDC_RECV_LIST);
-  const int lines = window.Count(IDC_RECV_LIST);
-  long long inList = 0;
-  std::u16string buffer;
-  for (int i = 0; i < lines; ++i) {
-    const auto length = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
-    buffer.resize(static_cast<std::size_t>(length) + 1);
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
-    buffer.resize(static_cast<std::size_t>(length));
-    inList += static_cast<long long>(buffer.size() - TextStart(buffer));
+int Flood(long long bytes, int referenceRuns, const std::string& text, int runs) {
+  std::vector<bench::SocatRun> socat;
+  for (int i = 0; i < referenceRuns; ++i) {
+    socat.push_back(SocatReceives(bytes, text));
+    if (socat.back().seconds < 0) {
+      std::fprintf(stderr, "socat did not receive the flood\n");
+      return 1;
+    }
   }
-  const bool complete = inList == bytes && lines == reads && closed;
-
-  const double rate = static_cast<double>(bytes) / seconds / 1e6;
-  const double perByte = static_cast<double>(hwmAfter - hwmBefore) * 1024.0 / static_cast<double>(bytes);
-  const double socatPerByte = static_cast<double>(socat.peakKb) * 1024.0 / static_cast<double>(bytes);
-  const double cpuRate = static_cast<double>(bytes) / cpu / 1e6;
-  std::printf("Kestrane: %.3f s, %.0f MB/s, %lld reads (%.0f bytes a read), %d lines, %lld bytes in the list%s\n",
-              seconds, rate, reads, static_cast<double>(bytes) / static_cast<double>(reads), lines, inList,
-              complete ? "" : "  INCOMPLETE");
-  std::printf("Kestrane: CPU %.2f s in %.2f s (%.0f MB per CPU second), %.2f s waiting for a CPU; VmHWM %ld -> %ld KB, VmRSS %ld -> %ld KB; %.2f bytes of peak RSS a received byte\n",
-              cpu, seconds, cpuRate, queued, hwmBefore, hwmAfter, rssBefore, rssAfter, perByte);
-
-  if (referenceRuns == 0) return 0;  // a run for profiling: nothing to set beside it
-  const std::string size = Format("%.0f MB%s", static_cast<double>(bytes) / 1e6, text == "random" ? " of random text" : "");
-  bench::Result("Flood " + size + " -> Kestrane: rate (MB/s)", Format("%.0f", rate), Format("socat %.0f", socatRate),
-                Format("%.2f", rate / socatRate), ">= 0.5", bench::Met(complete && rate >= 0.5 * socatRate));
-  bench::Result("Flood " + size + " -> Kestrane: MB per CPU second (load-independent)", Format("%.0f", cpuRate),
-                Format("socat %.0f", socatCpuRate), Format("%.2f", cpuRate / socatCpuRate), "-", "-");
-  bench::Result("Flood " + size + " -> Kestrane: peak RSS growth per byte", Format("%.2f", perByte),
-                Format("socat %.3f (whole peak)", socatPerByte), Format("%.0f", perByte / socatPerByte), "<= 3",
-                bench::Met(complete && perByte <= 3));
-  bench::Result("Flood " + size + " -> Kestrane: every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all",
-                bench::Met(complete));
+  std::vector<bench::WindowRun> ours;
+  for (int i = 0; i < runs; ++i) ours.push_back(KestraneReceives(bytes, text));
+  bench::ReportFlood("Kestrane", bytes, text, socat, ours);
   return 0;  // measured; whether it met its target is in the table
 }
 
@@ -416,7 +364,7 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
   long long floodBytes = 0;
   std::vector<double> lineMs;
   dialog.listed = [&](std::u16string_view message, std::int64_t when) {
-    const std::u16string_view text = message.substr(TextStart(message));
+    const std::u16string_view text = message.substr(bench::TextStart(message));
     if (text.rfind(u"probe ", 0) != 0) {
       floodBytes += static_cast<long long>(text.size());
       return;
@@ -520,10 +468,11 @@ int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
   const std::string mode = argc > 1 ? argv[1] : "";
   auto arg = [&](int i, long long fallback) { return argc > i ? std::atoll(argv[i]) : fallback; };
-  if (mode == "flood") return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)), argc > 4 ? argv[4] : "cycle");
+  if (mode == "flood")
+    return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)), argc > 4 ? argv[4] : "cycle", static_cast<int>(arg(5, 3)));
   if (mode == "scale") return Scale(static_cast<int>(arg(2, 10'000)), static_cast<int>(arg(3, 400)));
   if (mode == "liveness")
     return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)));
-  std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
+  std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
   return 2;
 }

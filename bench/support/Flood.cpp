@@ -1,0 +1,71 @@
+#include "bench/support/Flood.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "bench/support/BenchSupport.h"
+#include "platform/Wnd.h"
+
+namespace bench {
+
+std::size_t TextStart(std::u16string_view message) {
+  const std::size_t at = message.find(u"message: ");
+  return at == std::u16string_view::npos ? message.size() : at + 9;
+}
+
+long long ListedBytes(HWND list, int& lines) {
+  lines = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  long long bytes = 0;
+  std::u16string buffer;
+  for (int i = 0; i < lines; ++i) {
+    const auto length = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+    buffer.resize(static_cast<std::size_t>(length) + 1);
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
+    buffer.resize(static_cast<std::size_t>(length));
+    bytes += static_cast<long long>(buffer.size() - TextStart(buffer));
+  }
+  return bytes;
+}
+
+void ReportFlood(const std::string& who, long long bytes, const std::string& text, std::vector<SocatRun> socatRuns,
+                 std::vector<WindowRun> runs) {
+  const double mb = static_cast<double>(bytes) / 1e6;
+  for (const SocatRun& run : socatRuns)
+    std::printf("socat: %.3f s, %.0f MB/s; CPU %.2f s (%.0f MB per CPU second); peak RSS %ld KB\n", run.seconds,
+                mb / run.seconds, run.cpu, mb / run.cpu, run.peakKb);
+  bool complete = !runs.empty();
+  for (const WindowRun& run : runs) {
+    complete = complete && run.complete;
+    std::printf("%s: %.3f s, %.0f MB/s, %lld reads (%.0f bytes a read), %d lines, %lld bytes in the list%s; "
+                "CPU %.2f s (%.0f MB per CPU second), %.2f s waiting for a CPU\n",
+                who.c_str(), run.seconds, mb / run.seconds, run.reads, static_cast<double>(bytes) / static_cast<double>(run.reads),
+                run.lines, run.inList, run.complete ? "" : " INCOMPLETE", run.cpu, mb / run.cpu, run.queued);
+  }
+  if (runs.empty() || socatRuns.empty()) return;  // a run for profiling: nothing to set beside it
+
+  const WindowRun first = runs.front();
+  const double perByte = static_cast<double>(first.hwmAfterKb - first.hwmBeforeKb) * 1024.0 / static_cast<double>(bytes);
+  std::printf("%s: VmHWM %ld -> %ld KB in the first run: %.2f bytes of peak RSS a received byte\n", who.c_str(),
+              first.hwmBeforeKb, first.hwmAfterKb, perByte);
+
+  auto bySeconds = [](const auto& a, const auto& b) { return a.seconds < b.seconds; };
+  std::sort(socatRuns.begin(), socatRuns.end(), bySeconds);
+  std::sort(runs.begin(), runs.end(), bySeconds);
+  const SocatRun& socat = socatRuns[socatRuns.size() / 2];
+  const WindowRun& ours = runs[runs.size() / 2];
+  const double rate = mb / ours.seconds, socatRate = mb / socat.seconds;
+  const double cpuRate = mb / ours.cpu, socatCpuRate = mb / socat.cpu;
+  const double socatPerByte = static_cast<double>(socat.peakKb) * 1024.0 / static_cast<double>(bytes);
+
+  const std::string flood = Format("Flood %.0f MB%s -> %s", mb, text == "random" ? " of random text" : "", who.c_str());
+  const std::string median = Format(", median of %zu", runs.size());
+  Result(flood + ": rate (MB/s" + median + ")", Format("%.0f", rate), Format("socat %.0f", socatRate),
+         Format("%.2f", rate / socatRate), ">= 0.5", Met(complete && rate >= 0.5 * socatRate));
+  Result(flood + ": MB per CPU second", Format("%.0f", cpuRate), Format("socat %.0f", socatCpuRate),
+         Format("%.2f", cpuRate / socatCpuRate), "-", "-");
+  Result(flood + ": peak RSS growth per byte", Format("%.2f", perByte), Format("socat %.3f (whole peak)", socatPerByte),
+         Format("%.0f", perByte / socatPerByte), "<= 3", Met(complete && perByte <= 3));
+  Result(flood + ": every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all", Met(complete));
+}
+
+}  // namespace bench

@@ -1,0 +1,37 @@
+#pragma once
+// What the flood benchmarks of both windows share: the figures of one run, socat's beside them,
+// reading the received list back, and the table rows.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace bench {
+
+struct SocatRun {
+  double seconds = -1;  // < 0 when it failed
+  double cpu = 0;
+  long peakKb = 0;
+};
+
+// One flood into a window, from the first byte sent to the last one listed.
+struct WindowRun {
+  double seconds = 0, cpu = 0, queued = 0;  // wall, CPU, and waiting for a CPU
+  long long reads = 0, inList = 0;          // messages listed, and received bytes the list holds
+  int lines = 0;
+  bool complete = false;  // every byte listed once, one line a read, the end of the stream seen
+  long hwmBeforeKb = 0, hwmAfterKb = 0;
+};
+
+// Where the received text starts in "<who> message: <text>" (or in a listed line).
+std::size_t TextStart(std::u16string_view message);
+// The received bytes a list holds, counted from its lines.
+long long ListedBytes(HWND list, int& lines);
+
+// Prints both sides and the table rows: the median run of each, the memory of the first window
+// run (the process's peak is only fresh then). `who` names the window.
+void ReportFlood(const std::string& who, long long bytes, const std::string& text, std::vector<SocatRun> socat,
+                 std::vector<WindowRun> runs);
+
+}  // namespace bench
