@@ -20,6 +20,11 @@ constexpr int kSyncIntervalMs = 30;
 constexpr int kMaxSyncIntervalMs = 250;
 constexpr int kSyncShareDivisor = 5;
 
+// A row shows at most this many characters: far wider than any list here, and a repaint then lays
+// out a few hundred characters per visible row instead of the 8192 that one received read can
+// hold. The line itself is kept whole (LB_GETTEXT, screen readers).
+constexpr int kShownCharacters = 512;
+
 }  // namespace
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
@@ -28,7 +33,10 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   // knows of; a row past the store's end shows nothing until the next one.
   if (!index.isValid() || row >= m_lines.Count()) return QVariant();
   switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+      const std::u16string line = m_lines.At(row);
+      return ToQString(std::u16string_view(line).substr(0, kShownCharacters));
+    }
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole: {
       const std::u16string line = m_lines.At(row);
