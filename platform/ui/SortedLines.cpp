@@ -20,17 +20,22 @@ using Block = std::vector<LineRef>;
 
 // A new line against a stored one, as strcmp answers. The new line is folded as it goes, since
 // two lines mostly differ within their time stamps and the rest is never looked at.
+// Characters that are the same unfolded are the same folded, so a run of them is skipped without
+// looking anything up: a flood's lines often share long runs (same second, same client, similar data).
 int CompareFolded(const CaseFold& fold, std::u16string_view key, const LineText& line) {
   const std::size_t n = std::min(key.size(), line.length);
+  std::size_t i = 0;
   if (line.wide) {
     const auto* units = reinterpret_cast<const char16_t*>(line.bytes);
-    for (std::size_t i = 0; i < n; ++i) {
+    while (i < n && key[i] == units[i]) ++i;
+    for (; i < n; ++i) {
       const char16_t mine = fold.unit[key[i]];
       const char16_t other = fold.unit[units[i]];
       if (mine != other) return mine < other ? -1 : 1;
     }
   } else {
-    for (std::size_t i = 0; i < n; ++i) {
+    while (i < n && key[i] == line.bytes[i]) ++i;
+    for (; i < n; ++i) {
       const char16_t mine = fold.unit[key[i]];
       const char16_t other = fold.byte[line.bytes[i]];
       if (mine != other) return mine < other ? -1 : 1;
