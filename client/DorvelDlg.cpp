@@ -4,13 +4,11 @@
 #include <string>
 
 #include "client/DorvelMessages.h"
-#include "platform/Gdi.h"
 #include "shared/MessageText.h"
-#include "shared/MinimisedIcon.h"
 #include "shared/OutgoingText.h"
 #include "shared/TimestampedLine.h"
 
-BEGIN_MESSAGE_MAP(CDorvelDlg, CDialogEx)
+BEGIN_MESSAGE_MAP(CDorvelDlg, CMainDialog)
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
   ON_MESSAGE(WM_LOG_MESSAGE, &CDorvelDlg::OnLogMessage)
@@ -19,9 +17,7 @@ BEGIN_MESSAGE_MAP(CDorvelDlg, CDialogEx)
   ON_BN_CLICKED(IDC_SEND, &CDorvelDlg::OnBnClickedSend)
 END_MESSAGE_MAP()
 
-CDorvelDlg::CDorvelDlg(CWnd* parent) : CDialogEx(IDD_MAIN_DIALOG, parent) {
-  m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
-}
+CDorvelDlg::CDorvelDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, parent) {}
 
 CDorvelDlg::~CDorvelDlg() = default;
 
@@ -35,21 +31,10 @@ void CDorvelDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDorvelDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
-
-  SetIcon(m_hIcon, TRUE);
-  SetIcon(m_hIcon, FALSE);
-  m_ipAddress.SetAddress(0x7F000001);  // 127.0.0.1
-  m_nPort = 6868;
-  UpdateData(FALSE);
+  CMainDialog::OnInitDialog();
+  ShowDefaults(m_ipAddress, m_nPort);
   return TRUE;
 }
-
-void CDorvelDlg::OnPaint() {
-  if (IsIconic()) DrawIconCentred(*this, m_hIcon);
-}
-
-HCURSOR CDorvelDlg::OnQueryDragIcon() { return m_hIcon; }
 
 LRESULT CDorvelDlg::OnLogMessage(WPARAM wParam, LPARAM lParam) {
   AddTimestampedLine(m_logList, MessageText(wParam));

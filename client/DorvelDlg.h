@@ -4,17 +4,15 @@
 // private messages of DorvelMessages.h.
 #include "client/ClientSocket.h"
 #include "client/Resource.h"
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
+#include "shared/MainDialog.h"
 
-class CDorvelDlg : public CDialogEx {
+class CDorvelDlg : public CMainDialog {
  public:
   explicit CDorvelDlg(CWnd* parent = nullptr);
   ~CDorvelDlg() override;
 
   enum { IDD = IDD_MAIN_DIALOG };
 
-  HICON m_hIcon;
   CClientSocket m_clientSocket;
   CListBox m_logList;
   CIPAddressCtrl m_ipAddress;
@@ -27,8 +25,6 @@ class CDorvelDlg : public CDialogEx {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
 
-  void OnPaint();
-  HCURSOR OnQueryDragIcon();
   LRESULT OnLogMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnRecvMessage(WPARAM wParam, LPARAM lParam);
   void OnBnClickedConnect();

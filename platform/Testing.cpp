@@ -90,6 +90,10 @@ void CloseWindow(HWND window) {
   if (QWidget* widget = WidgetOf(window)) widget->window()->close();
 }
 
+void Minimise(HWND window) {
+  if (QWidget* widget = WidgetOf(window)) widget->window()->showMinimized();
+}
+
 void RunLater(int milliseconds, std::function<void()> action) {
   QTimer::singleShot(milliseconds, qApp, std::move(action));
 }

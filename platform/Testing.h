@@ -35,6 +35,7 @@ void Click(HWND button);
 void TypeText(HWND edit, const CString& text);  // replaces the field's text, as a person typing
 void SelectListRow(HWND list, int index);       // -1 clears the selection
 void CloseWindow(HWND window);                  // the close box of the window's title bar
+void Minimise(HWND window);
 // Runs the action from the event loop after the given time, for driving a modal loop.
 void RunLater(int milliseconds, std::function<void()> action);
 int ListTopIndex(HWND list);

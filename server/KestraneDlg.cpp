@@ -3,16 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Gdi.h"
 #include "platform/Runtime.h"
 #include "server/KestraneMessages.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
-#include "shared/MinimisedIcon.h"
 #include "shared/OutgoingText.h"
 #include "shared/TimestampedLine.h"
 
-BEGIN_MESSAGE_MAP(CKestraneDlg, CDialogEx)
+BEGIN_MESSAGE_MAP(CKestraneDlg, CMainDialog)
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
   ON_BN_CLICKED(IDC_LISTEN, &CKestraneDlg::OnBnClickedListen)
@@ -23,9 +21,7 @@ BEGIN_MESSAGE_MAP(CKestraneDlg, CDialogEx)
   ON_BN_CLICKED(IDC_SEND, &CKestraneDlg::OnBnClickedSend)
 END_MESSAGE_MAP()
 
-CKestraneDlg::CKestraneDlg(CWnd* parent) : CDialogEx(IDD_MAIN_DIALOG, parent) {
-  m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
-}
+CKestraneDlg::CKestraneDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, parent) {}
 
 CKestraneDlg::~CKestraneDlg() = default;
 
@@ -39,21 +35,10 @@ void CKestraneDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CKestraneDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
-
-  SetIcon(m_hIcon, TRUE);
-  SetIcon(m_hIcon, FALSE);
-  m_ipAddress.SetAddress(0x7F000001);  // 127.0.0.1
-  m_nPort = 6868;
-  UpdateData(FALSE);
+  CMainDialog::OnInitDialog();
+  ShowDefaults(m_ipAddress, m_nPort);
   return TRUE;
 }
-
-void CKestraneDlg::OnPaint() {
-  if (IsIconic()) DrawIconCentred(*this, m_hIcon);
-}
-
-HCURSOR CKestraneDlg::OnQueryDragIcon() { return m_hIcon; }
 
 LRESULT CKestraneDlg::OnLogMessage(WPARAM wParam, LPARAM /*lParam*/) {
   AddTimestampedLine(m_logList, MessageText(wParam));

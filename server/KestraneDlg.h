@@ -2,19 +2,17 @@
 // Kestrane's one window: the address and port to listen on, the connected clients, the text to
 // send, and the received and log lists. Owns the listening socket (and through it the registry
 // of connections); the sockets report to it with the private messages of KestraneMessages.h.
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
 #include "server/ListenSocket.h"
 #include "server/Resource.h"
+#include "shared/MainDialog.h"
 
-class CKestraneDlg : public CDialogEx {
+class CKestraneDlg : public CMainDialog {
  public:
   explicit CKestraneDlg(CWnd* parent = nullptr);
   ~CKestraneDlg() override;
 
   enum { IDD = IDD_MAIN_DIALOG };
 
-  HICON m_hIcon;
   CListenSocket m_listenSocket;
   CIPAddressCtrl m_ipAddress;
   UINT m_nPort = 0;
@@ -27,8 +25,6 @@ class CKestraneDlg : public CDialogEx {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
 
-  void OnPaint();
-  HCURSOR OnQueryDragIcon();
   void OnBnClickedListen();
   LRESULT OnLogMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnAddClient(WPARAM wParam, LPARAM lParam);

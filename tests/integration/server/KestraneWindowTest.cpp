@@ -1,4 +1,5 @@
 // The window as it opens, its private messages, and how it closes.
+#include "platform/Gdi.h"
 #include "platform/Testing.h"
 #include "platform/Wnd.h"
 #include "server/KestraneApp.h"
@@ -90,6 +91,21 @@ TEST_F(KestraneTest, EscapeClosesAtOnceEvenWithABadPort) {
   testing_support::PressKey(driver.Item(IDC_PORT), testing_support::Key::Escape);
   EXPECT_TRUE(testing_support::PumpUntil([&] { return !testing_support::IsVisible(dialog.m_hWnd); }));
   EXPECT_THAT(driver.boxes, IsEmpty());
+}
+
+TEST_F(KestraneTest, MinimisedWindowDrawsItsIconCentred) {
+  testing_support::Minimise(dialog.m_hWnd);
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.IsIconic() != FALSE; }));
+  SendMessageW(dialog.m_hWnd, WM_PAINT, 0, 0);
+
+  RECT client;
+  dialog.GetClientRect(&client);
+  const testing_support::DrawIconRecord drawn = testing_support::LastDrawIcon();
+  ASSERT_TRUE(drawn.drawn);
+  EXPECT_EQ(drawn.icon, dialog.m_hIcon);
+  EXPECT_EQ(drawn.x, (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2);
+  EXPECT_EQ(drawn.y, (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(dialog.m_hWnd, WM_QUERYDRAGICON, 0, 0)), dialog.m_hIcon);
 }
 
 TEST(KestraneStartUp, SocketsInitFailureShowsTheMessageAndOpensNoWindow) {
