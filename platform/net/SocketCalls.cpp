@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -139,6 +141,46 @@ ssize_t Receive(int fd, void* buffer, size_t length, int flags) {
 bool HasInput(int fd) {
   pollfd one{fd, POLLIN, 0};
   return ::poll(&one, 1, 0) == 1 && (one.revents & POLLIN);
+}
+
+int NewReadySet() {
+  return NewDescriptor([] { return ::epoll_create1(EPOLL_CLOEXEC); });
+}
+
+bool WatchInSet(int set, int fd, std::uint64_t tag, bool read, bool write, bool* inSet) {
+  epoll_event event{};
+  event.events = (read ? EPOLLIN : 0u) | (write ? EPOLLOUT : 0u);
+  event.data.u64 = tag;
+  if (event.events == 0) {
+    if (!*inSet) return true;
+    // Its only failure is a descriptor already out of the set (closed meanwhile): out either way.
+    *inSet = false;
+    ::epoll_ctl(set, EPOLL_CTL_DEL, fd, nullptr);
+    return true;
+  }
+  int op = *inSet ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
+  if (::epoll_ctl(set, op, fd, &event) != 0) {
+    // Our own record and the kernel's disagree only if the descriptor was closed and opened
+    // again behind the layer's back: follow the kernel's.
+    if (errno != (op == EPOLL_CTL_ADD ? EEXIST : ENOENT)) return Fail(false);
+    op = op == EPOLL_CTL_ADD ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
+    if (::epoll_ctl(set, op, fd, &event) != 0) return Fail(false);
+  }
+  *inSet = true;
+  return true;
+}
+
+int TakeReady(int set, Readiness* ready, int max) {
+  std::array<epoll_event, 256> events;
+  const int n = ::epoll_wait(set, events.data(), std::min<int>(max, static_cast<int>(events.size())), 0);
+  if (n < 0) return errno == EINTR ? 0 : Fail(-1);
+  constexpr std::uint32_t kEnded = EPOLLHUP | EPOLLERR;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t what = events[static_cast<std::size_t>(i)].events;
+    ready[i] = {events[static_cast<std::size_t>(i)].data.u64, (what & (EPOLLIN | kEnded)) != 0,
+                (what & (EPOLLOUT | kEnded)) != 0};
+  }
+  return n;
 }
 
 Peek PeekOne(int fd, DWORD* errorId) {

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include "platform/WinTypes.h"
 
 namespace net::sys {
@@ -32,6 +34,24 @@ ssize_t Receive(int fd, void* buffer, size_t length, int flags);
 
 // Whether a descriptor is readable (a listening socket: a connection waits), without waiting.
 bool HasInput(int fd);
+
+// The one set every socket is watched through (epoll: level-triggered, close-on-exec). Made
+// within the descriptor reserve's rule, like a socket.
+int NewReadySet();
+// Watches a descriptor in the set for reading, writing, both or neither, with a tag that comes
+// back with its readiness. One watched for neither is taken out of the set: the kernel reports
+// hang-ups and errors whatever is asked, and a level-triggered set would report them without end.
+// *inSet says whether the descriptor is in the set, before and after.
+bool WatchInSet(int set, int fd, std::uint64_t tag, bool read, bool write, bool* inSet);
+// A descriptor the set found ready. Hang-ups and errors count as both, as poll's callers read
+// them: what the socket holds is decided by the calls that follow, not by the kind of wake-up.
+struct Readiness {
+  std::uint64_t tag;
+  bool readable;
+  bool writable;
+};
+// Takes at most max ready descriptors, without waiting; -1 with the id on failure.
+int TakeReady(int set, Readiness* ready, int max);
 
 // What a one-byte peek found on a connected socket.
 enum class Peek { Data, EndOfStream, Nothing, Error };

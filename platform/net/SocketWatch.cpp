@@ -1,12 +1,16 @@
-// Readiness into notifications. Qt's socket notifiers are level-triggered: left on, a readable
-// socket whose program does not read at once (a message box is open) would be reported again and
-// again. So each notification is delivered once and armed again only by the call that answers it,
-// as Winsock does; a notifier that fires while unarmed is switched off then, which keeps the
-// common case (the program reads inside the notification) free of any switching.
+// Readiness into notifications. Every socket is watched through one epoll set, and that set
+// through one notifier in the Qt loop: the loop then polls a single descriptor each turn however
+// many sockets are open, where a notifier per socket would make every turn sweep them all.
+// The set is level-triggered: left on, a readable socket whose program does not read at once (a
+// message box is open) would be reported again and again. So each notification is delivered once
+// and armed again only by the call that answers it, as Winsock does; a socket reported while
+// unarmed is taken off the watch then, which keeps the common case (the program reads inside the
+// notification) free of any switching.
 #include "platform/net/SocketWatch.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -17,6 +21,9 @@ namespace {
 
 constexpr int kAcceptBackoffMs = 300;
 constexpr int kRoundsPerWake = 64;
+// Ready sockets taken from the set per wake-up of the loop: what is left waits for the next turn,
+// so painting, clicks and timers run between batches.
+constexpr int kReadyPerWake = 256;
 
 // The watches by descriptor, for O(1) lookups however many sockets are open. Never destroyed:
 // sockets still open when the program ends (a server's connections) stay registered, and so
@@ -28,51 +35,39 @@ std::vector<SocketWatch*>& Registry() {
 
 std::uint64_t g_nextSerial = 1;
 std::uint64_t g_activations = 0;
+// Counts the batches taken from the set. A notification may run a nested loop (a message box)
+// that takes a batch of its own; what is left of the outer one is stale then, and is dropped:
+// the set is level-triggered, so whatever is still ready is reported again.
+std::uint64_t g_batches = 0;
 
 void PrintException(const std::exception* error) {
   std::fprintf(stderr, "Exception in a socket notification: %s\n", error ? error->what() : "unknown");
 }
 SocketWatch::ExceptionHandler g_exceptionHandler = PrintException;
 
-// A notifier must not be deleted while its activation is on the stack, and a notification can
-// close any socket, its own included, and run nested loops. So notifiers that stop while some
-// notification is being delivered wait here until none is, and are deleted from the loop.
-int g_dispatchDepth = 0;
-// Never destroyed, like the registry: notifiers still waiting when the program ends stay reachable.
-std::vector<QSocketNotifier*>& g_graveyard = *new std::vector<QSocketNotifier*>;
-bool g_purgeScheduled = false;
-
-void SchedulePurge() {
-  if (g_purgeScheduled || g_graveyard.empty()) return;
-  g_purgeScheduled = true;
-  QTimer::singleShot(0, [] {
-    g_purgeScheduled = false;
-    if (g_dispatchDepth > 0) return;  // the outermost notification schedules it again
-    std::vector<QSocketNotifier*> dead;
-    dead.swap(g_graveyard);
-    for (QSocketNotifier* notifier : dead) delete notifier;
-  });
+// The readiness set's tag for a watch: its descriptor, and the low half of its serial, so that a
+// descriptor closed and opened again while a batch is delivered is not taken for the old socket.
+std::uint64_t Tag(int fd, std::uint64_t serial) {
+  return (serial << 32) | static_cast<std::uint32_t>(fd);
 }
 
-void Retire(QSocketNotifier* notifier) {
-  if (!notifier) return;
-  notifier->setEnabled(false);
-  QObject::disconnect(notifier, nullptr, nullptr, nullptr);
-  if (g_dispatchDepth == 0) {
-    delete notifier;
-  } else {
-    g_graveyard.push_back(notifier);
-  }
-}
+// The one readiness set, and the one notifier that wakes the loop for it, made when the first
+// socket needs watching; -1 while it cannot be made (no descriptor left), tried again at the next
+// need. Never destroyed, like the registry: sockets may stay watched until the process ends.
+QSocketNotifier* g_readyNotifier = nullptr;
 
-struct DispatchScope {
-  DispatchScope() { ++g_dispatchDepth; }
-  ~DispatchScope() {
-    if (--g_dispatchDepth == 0) SchedulePurge();
+int ReadySet(void (*onReady)()) {
+  static int set = -1;
+  if (set >= 0) return set;
+  set = net::sys::NewReadySet();
+  if (set < 0) {
+    std::fprintf(stderr, "Sockets cannot be watched: no readiness set (error %u)\n", static_cast<unsigned>(GetLastError()));
+    return -1;
   }
-  DispatchScope(const DispatchScope&) = delete;
-  DispatchScope& operator=(const DispatchScope&) = delete;
-};
+  g_readyNotifier = new QSocketNotifier(set, QSocketNotifier::Read);
+  QObject::connect(g_readyNotifier, &QSocketNotifier::activated, onReady);
+  return set;
+}
 
 }  // namespace
 
@@ -85,8 +80,9 @@ SocketWatch::SocketWatch(CAsyncSocket& owner, int fd) : m_owner(owner), m_fd(fd)
 SocketWatch::~SocketWatch() {
   auto& registry = Registry();
   if (registry[static_cast<std::size_t>(m_fd)] == this) registry[static_cast<std::size_t>(m_fd)] = nullptr;
-  Retire(m_read);
-  Retire(m_write);
+  // Out of the set before the descriptor is closed and can be reused; a batch already taken may
+  // still hold its readiness, which the serial in the tag then keeps from anyone else.
+  Watch(false, false);
 }
 
 SocketWatch* SocketWatch::Find(int fd) {
@@ -184,16 +180,37 @@ void SocketWatch::Finish() {
 
 std::uint64_t SocketWatch::Activations() { return g_activations; }
 
+void SocketWatch::TakeReady() {
+  const int set = ReadySet(TakeReady);
+  if (set < 0) return;
+  std::array<net::sys::Readiness, kReadyPerWake> ready;
+  const int count = net::sys::TakeReady(set, ready.data(), kReadyPerWake);
+  const std::uint64_t batch = ++g_batches;
+  for (int i = 0; i < count && batch == g_batches; ++i) {
+    const net::sys::Readiness& one = ready[static_cast<std::size_t>(i)];
+    const int fd = static_cast<int>(static_cast<std::uint32_t>(one.tag));
+    // Looked up again before each direction: the notification before may have closed the socket,
+    // or some other, or run a nested loop that took a newer batch.
+    auto current = [&]() -> SocketWatch* {
+      SocketWatch* watch = batch == g_batches ? Find(fd) : nullptr;
+      return watch && static_cast<std::uint32_t>(watch->m_serial) == one.tag >> 32 ? watch : nullptr;
+    };
+    SocketWatch* watch = current();
+    if (watch && one.readable && watch->m_watchingRead) Activated(fd, watch->m_serial, false);
+    watch = current();
+    if (watch && one.writable && watch->m_watchingWrite) Activated(fd, watch->m_serial, true);
+  }
+}
+
 void SocketWatch::Activated(int fd, std::uint64_t serial, bool writable) {
-  DispatchScope scope;
   ++g_activations;
   try {
-    // Each wake-up costs the loop a sweep over every watched socket. So when the program answers
-    // a notification at once (it read, or accepted) and more is waiting, it is told again here,
-    // as Winsock would post the next one, up to a bound that keeps other sockets served.
+    // When the program answers a notification at once (it read, or accepted) and more is
+    // waiting, it is told again here, as Winsock would post the next one, up to a bound that
+    // keeps other sockets served; the rest comes with the next batch.
     for (int round = 0; round < kRoundsPerWake; ++round) {
       SocketWatch* watch = Find(fd, serial);
-      if (!watch) return;  // closed since the loop saw it ready, or by the last notification
+      if (!watch) return;  // closed since the set saw it ready, or by the last notification
       if (!(writable ? watch->OnWritable() : watch->OnReadable(round == 0))) return;
     }
   } catch (const std::exception& error) {
@@ -248,12 +265,10 @@ bool SocketWatch::OnWritable() {
   const long events = owner.m_events;
   if (m_state == State::Connecting) {
     const DWORD error = net::sys::PendingError(m_fd);
-    WatchWrite(false);
-    if (error == 0) {
-      StartReading();
-    } else {
-      m_state = State::Finished;
-    }
+    // From now on read readiness is watched and write readiness no more: one change to the set.
+    m_state = error == 0 ? State::Connected : State::Finished;
+    m_readArmed = error == 0 && !m_receivingShut;
+    Watch(m_readArmed, false);
     if (events & FD_CONNECT) owner.OnConnect(static_cast<int>(error));
     return false;
   }
@@ -265,26 +280,19 @@ bool SocketWatch::OnWritable() {
   return false;
 }
 
-QSocketNotifier* SocketWatch::NewNotifier(bool writable) {
-  auto* notifier = new QSocketNotifier(m_fd, writable ? QSocketNotifier::Write : QSocketNotifier::Read);
-  // The slot holds the descriptor and serial only: the watch may be gone when it runs.
-  QObject::connect(notifier, &QSocketNotifier::activated,
-                   [fd = m_fd, serial = m_serial, writable] { Activated(fd, serial, writable); });
-  return notifier;
-}
-
-void SocketWatch::WatchRead(bool on) {
-  if (!m_read) {
-    if (on) m_read = NewNotifier(false);
-    return;
-  }
-  if (m_read->isEnabled() != on) m_read->setEnabled(on);
-}
-
-void SocketWatch::WatchWrite(bool on) {
-  if (!m_write) {
-    if (on) m_write = NewNotifier(true);
-    return;
-  }
-  if (m_write->isEnabled() != on) m_write->setEnabled(on);
+void SocketWatch::Watch(bool read, bool write) {
+  if (read == m_watchingRead && write == m_watchingWrite) return;
+  const bool wasRead = m_watchingRead;
+  const bool wasWrite = m_watchingWrite;
+  m_watchingRead = read;
+  m_watchingWrite = write;
+  if (!m_inSet && !read && !write) return;
+  const DWORD programsError = GetLastError();  // the program may be about to read it
+  const int set = ReadySet(TakeReady);
+  if (set >= 0 && net::sys::WatchInSet(set, m_fd, Tag(m_fd, m_serial), read, write, &m_inSet)) return;
+  if (set >= 0) std::fprintf(stderr, "Socket %d cannot be watched (error %u)\n", m_fd, static_cast<unsigned>(GetLastError()));
+  SetLastError(programsError);
+  // What the set still watches it for, so that the next change tries again.
+  m_watchingRead = m_inSet && wasRead;
+  m_watchingWrite = m_inSet && wasWrite;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The readiness watch of one socket: turns the descriptor's readiness into the owner's
-// notifications, re-armed the way Winsock re-arms them. Owns its notifiers, not the descriptor.
+// notifications, re-armed the way Winsock re-arms them. Owns its place in the layer's one
+// readiness set, not the descriptor.
 #include <cstdint>
 #include <exception>
 
 #include "platform/WinTypes.h"
 
 class CAsyncSocket;
-class QSocketNotifier;
 
 class SocketWatch {
  public:
@@ -23,7 +23,8 @@ class SocketWatch {
   // null for an exception that is not a std::exception.
   using ExceptionHandler = void (*)(const std::exception* error);
   static void SetExceptionHandler(ExceptionHandler handler);
-  // How often a notifier has woken the layer: tests check with it that the loop does not spin.
+  // How often the layer was woken for a socket (one ready direction of one socket, as the
+  // readiness set reported it): tests check with it that the loop does not spin.
   static std::uint64_t Activations();
 
   void StartListening();
@@ -45,6 +46,7 @@ class SocketWatch {
   enum class State { Idle, Listening, Connecting, Connected, Finished };
 
   static SocketWatch* Find(int fd, std::uint64_t serial);
+  static void TakeReady();
   static void Activated(int fd, std::uint64_t serial, bool writable);
   // NOTE: both may end in a notification that deletes this watch; the notification is their
   // last step, and nothing of the watch is touched after it. True when one was delivered that
@@ -54,16 +56,17 @@ class SocketWatch {
   void ArmRead();
   void EndBackoff();
   void Finish();
-  void WatchRead(bool on);
-  void WatchWrite(bool on);
-  QSocketNotifier* NewNotifier(bool writable);
+  void WatchRead(bool on) { Watch(on, m_watchingWrite); }
+  void WatchWrite(bool on) { Watch(m_watchingRead, on); }
+  void Watch(bool read, bool write);
 
   CAsyncSocket& m_owner;
   const int m_fd;
   const std::uint64_t m_serial;
   State m_state = State::Idle;
-  QSocketNotifier* m_read = nullptr;   // made when first needed
-  QSocketNotifier* m_write = nullptr;  // only connecting and blocked sockets need one
+  bool m_watchingRead = false;         // what the readiness set watches the descriptor for
+  bool m_watchingWrite = false;        // only while connecting, or blocked in a send
+  bool m_inSet = false;
   bool m_readArmed = false;            // the program has answered the last read-side notification
   bool m_sendBlocked = false;
   bool m_backingOff = false;           // accepting ran out of descriptors a moment ago
