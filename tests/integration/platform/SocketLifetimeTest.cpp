@@ -1,5 +1,5 @@
 // Socket objects that die or close inside notifications: the layer touches neither the object
-// nor its notifier afterwards, and nothing more is delivered for it. Meant to run under ASan.
+// nor its watch afterwards, and nothing more is delivered for it. Meant to run under ASan.
 #include <fcntl.h>
 
 #include "SocketTestSupport.h"
@@ -75,6 +75,37 @@ TEST_F(ListeningTest, DescriptorReusedInsideANotificationBelongsToTheNewSocket) 
   ASSERT_TRUE(PumpUntil([&] { return second.Count(Event::Receive) > 0; }));
   EXPECT_EQ("y", second.Drain());
   EXPECT_EQ(1u, first.seen.size());
+}
+
+// Two connections ready in the same wake-up; whichever is told first closes the other and opens a
+// listening socket on the freed descriptor number. The readiness already taken for the closed
+// socket must not reach the new one: it would announce a connection that is not there.
+TEST_F(ListeningTest, DescriptorReusedWithinOneWakeUpGetsNothingOfTheOldSocket) {
+  ProbeSocket* connections[2] = {new ProbeSocket, new ProbeSocket};
+  ProbeSocket reused;
+  SOCKET freed = INVALID_SOCKET;
+  for (int i = 0; i < 2; ++i) {
+    connections[i]->handler = [&, i](ProbeSocket&, Event e, int) {
+      if (e != Event::Receive || freed != INVALID_SOCKET) return;
+      freed = connections[1 - i]->m_hSocket;
+      delete connections[1 - i];
+      connections[1 - i] = nullptr;
+      ASSERT_TRUE(reused.Create(0, SOCK_STREAM, kAllEvents, u"127.0.0.1"));
+      ASSERT_NE(SOCKET_ERROR, winsock::listen(reused.m_hSocket, 5));
+    };
+  }
+  RawPeer first(port);
+  AcceptInto(*connections[0]);
+  RawPeer second(port);
+  AcceptInto(*connections[1]);
+  first.Send("a");
+  second.Send("b");
+  ASSERT_TRUE(PumpUntil([&] { return freed != INVALID_SOCKET; }));
+  ASSERT_EQ(freed, reused.m_hSocket) << "the lowest free number is the one just closed";
+  PumpFor(100);
+  EXPECT_TRUE(reused.seen.empty()) << "nothing has connected to the new socket";
+  delete connections[0];
+  delete connections[1];
 }
 
 TEST(SocketLifetime, DestructorClosesTheDescriptor) {
