@@ -165,7 +165,7 @@ int CAsyncSocket::Send(const void* buffer, int length, int flags) {
 
 void CAsyncSocket::Close() {
   if (m_hSocket == INVALID_SOCKET) return;
-  // The watch goes first: its notifiers must be off before the descriptor can be reused.
+  // The watch goes first: the descriptor must leave the readiness set before it can be reused.
   m_watch.reset();
   net::sys::Close(net::sys::ToFd(m_hSocket));
   m_hSocket = INVALID_SOCKET;

@@ -180,8 +180,8 @@ void SocketWatch::Finish() {
 
 std::uint64_t SocketWatch::Activations() { return g_activations; }
 
-void SocketWatch::TakeReady() {
-  const int set = ReadySet(TakeReady);
+void SocketWatch::DeliverReady() {
+  const int set = ReadySet(DeliverReady);
   if (set < 0) return;
   std::array<net::sys::Readiness, kReadyPerWake> ready;
   const int count = net::sys::TakeReady(set, ready.data(), kReadyPerWake);
@@ -288,7 +288,7 @@ void SocketWatch::Watch(bool read, bool write) {
   m_watchingWrite = write;
   if (!m_inSet && !read && !write) return;
   const DWORD programsError = GetLastError();  // the program may be about to read it
-  const int set = ReadySet(TakeReady);
+  const int set = ReadySet(DeliverReady);
   if (set >= 0 && net::sys::WatchInSet(set, m_fd, Tag(m_fd, m_serial), read, write, &m_inSet)) return;
   if (set >= 0) std::fprintf(stderr, "Socket %d cannot be watched (error %u)\n", m_fd, static_cast<unsigned>(GetLastError()));
   SetLastError(programsError);

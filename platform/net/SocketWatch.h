@@ -46,7 +46,7 @@ class SocketWatch {
   enum class State { Idle, Listening, Connecting, Connected, Finished };
 
   static SocketWatch* Find(int fd, std::uint64_t serial);
-  static void TakeReady();
+  static void DeliverReady();  // one batch from the readiness set, each to its watch
   static void Activated(int fd, std::uint64_t serial, bool writable);
   // NOTE: both may end in a notification that deletes this watch; the notification is their
   // last step, and nothing of the watch is touched after it. True when one was delivered that
