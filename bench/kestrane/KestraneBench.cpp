@@ -266,7 +266,7 @@ ScaleFigures KestraneScale(int count, int rate) {
   // The listen queue holds 5: a loop that does not come round for longer than five arrivals take
   // lets later ones overflow it, and the kernel makes those wait for handshake retries. The loop
   // runs as the program's own does, woken only by its own events (a wait that wakes it every few
-  // milliseconds would add turns, and each turn looks at every socket).
+  // milliseconds would add turns that the program itself never makes).
   const double queuedBefore = bench::RunQueueSeconds();
   const double cpuArrivals = bench::CpuSeconds();
   const long long overflowsBefore = bench::ListenOverflows();
