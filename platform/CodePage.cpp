@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -332,18 +333,26 @@ void EncodeUtf8(const char16_t* p, std::size_t n, Output<char>& out, bool& usedD
 // ---------------------------------------------------------------------------------------------
 // Everything else through iconv.
 
+// One iconv call into the output's free space (source null: bring the state back to the
+// initial one); iconv's result and its errno.
+template <typename Unit>
+std::pair<std::size_t, int> ConvertInto(iconv_t cd, char** source, std::size_t* left, Output<Unit>& out) {
+  std::size_t space = 0;
+  char* target = out.Space(space);
+  char* const start = target;
+  const std::size_t result = iconv(cd, source, left, &target, &space);
+  const int error = errno;
+  out.Commit(static_cast<std::size_t>(target - start));
+  return {result, error};
+}
+
 // Converts bytes to UTF-16; a byte iconv rejects becomes U+FFFD and is skipped, and an incomplete
 // sequence at the end gives one U+FFFD per byte left.
 void BytesToWide(iconv_t cd, const char* in, std::size_t length, Output<char16_t>& out) {
   char* source = const_cast<char*>(in);  // iconv's signature; it does not write the input
   std::size_t left = length;
   while (left > 0 && !out.Overflowed()) {
-    std::size_t space = 0;
-    char* target = out.Space(space);
-    char* const start = target;
-    const std::size_t result = iconv(cd, &source, &left, &target, &space);
-    const int error = errno;
-    out.Commit(static_cast<std::size_t>(target - start));
+    const auto [result, error] = ConvertInto(cd, &source, &left, out);
     if (result != static_cast<std::size_t>(-1)) break;
     if (error == E2BIG) {
       if (!out.Counting()) out.Overflow();
@@ -363,12 +372,7 @@ void BytesToWide(iconv_t cd, const char* in, std::size_t length, Output<char16_t
 // so that a '?' or the end of the text stands in plain ASCII.
 void FlushState(iconv_t cd, Output<char>& out) {
   for (;;) {
-    std::size_t space = 0;
-    char* target = out.Space(space);
-    char* const start = target;
-    const std::size_t result = iconv(cd, nullptr, nullptr, &target, &space);
-    const int error = errno;
-    out.Commit(static_cast<std::size_t>(target - start));
+    const auto [result, error] = ConvertInto(cd, nullptr, nullptr, out);
     if (result != static_cast<std::size_t>(-1) || error != E2BIG) return;
     if (!out.Counting()) {
       out.Overflow();
@@ -382,12 +386,7 @@ void WideToBytes(iconv_t cd, const char16_t* in, std::size_t length, Output<char
   char* source = reinterpret_cast<char*>(const_cast<char16_t*>(in));
   std::size_t left = length * sizeof(char16_t);
   while (left > 0 && !out.Overflowed()) {
-    std::size_t space = 0;
-    char* target = out.Space(space);
-    char* const start = target;
-    const std::size_t result = iconv(cd, &source, &left, &target, &space);
-    const int error = errno;
-    out.Commit(static_cast<std::size_t>(target - start));
+    const auto [result, error] = ConvertInto(cd, &source, &left, out);
     if (result != static_cast<std::size_t>(-1)) break;
     if (error == E2BIG) {
       if (!out.Counting()) out.Overflow();
