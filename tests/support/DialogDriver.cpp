@@ -1,5 +1,6 @@
 #include "tests/support/DialogDriver.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "platform/Wnd.h"
@@ -58,6 +59,11 @@ std::vector<std::string> DialogDriver::UntimedLines(int listId) const {
 
 int DialogDriver::Count(int listId) const {
   return static_cast<int>(SendMessageW(Item(listId), LB_GETCOUNT, 0, 0));
+}
+
+int DialogDriver::CountLines(int listId, const std::string& text) const {
+  const std::vector<std::string> lines = UntimedLines(listId);
+  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
 }
 
 bool DialogDriver::WaitForLine(int listId, const std::string& text, int timeoutMs) const {

@@ -26,6 +26,8 @@ class DialogDriver {
   // The lines without their "[HH:MM:SS] - " stamps.
   std::vector<std::string> UntimedLines(int listId) const;
   int Count(int listId) const;
+  // How many lines (stamp removed) equal text.
+  int CountLines(int listId, const std::string& text) const;
   // Pumps the loop until the list holds a line (stamp removed) equal to text.
   bool WaitForLine(int listId, const std::string& text, int timeoutMs = 5000) const;
   bool WaitForCount(int listId, int count, int timeoutMs = 5000) const;

@@ -16,11 +16,6 @@ namespace {
 constexpr int kMaxClicks = 5000;
 const std::string kClickText(kMaxSendBytes, 'd');
 
-int CountLines(const DialogDriver& driver, int listId, const std::string& text) {
-  const std::vector<std::string> lines = driver.UntimedLines(listId);
-  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
-
 }  // namespace
 
 class DorvelMisbehavingTest : public DorvelTest {
@@ -34,7 +29,7 @@ class DorvelMisbehavingTest : public DorvelTest {
     const std::string text = ToUtf8(driver.boxes.back().text.view());
     EXPECT_THAT(text, StartsWith(" Client connect failed with error id " + std::to_string(errorId) + ": "));
     EXPECT_EQ(driver.boxes.back().type & MB_ICONMASK, MB_ICONEXCLAMATION);
-    EXPECT_EQ(CountLines(driver, IDC_LOG_LIST, text), static_cast<int>(attempts));
+    EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, text), static_cast<int>(attempts));
     EXPECT_TRUE(ButtonReads("Connect"));
     EXPECT_EQ(dialog.m_clientSocket.m_hSocket, INVALID_SOCKET);
   }
@@ -108,7 +103,7 @@ TEST_F(DorvelMisbehavingTest, ResetWithSentBytesUnreadIsReportedOnce) {
   const std::string reported = "Client socket close error, error code:10054.";
   ASSERT_TRUE(driver.WaitForLine(IDC_LOG_LIST, reported));
   const PumpCost after = PumpAndMeasure(200);
-  EXPECT_EQ(CountLines(driver, IDC_LOG_LIST, reported), 1);
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, reported), 1);
   EXPECT_THAT(driver.UntimedLines(IDC_LOG_LIST), UnorderedElementsAre("Connect server successfully!", reported));
   EXPECT_LE(after.socketWakeUps, 1u);
   EXPECT_TRUE(ButtonReads("Connect"));

@@ -15,11 +15,6 @@ namespace {
 constexpr int kMaxClicks = 5000;
 const std::string kClickText(kMaxSendBytes, 'k');
 
-int CountLines(const DialogDriver& driver, int listId, const std::string& text) {
-  const std::vector<std::string> lines = driver.UntimedLines(listId);
-  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
-}
-
 }  // namespace
 
 class KestraneMisbehavingTest : public KestraneTest {
@@ -110,7 +105,7 @@ TEST_F(KestraneMisbehavingTest, ResetWithSentBytesUnreadRemovesTheClientOnce) {
   deaf.Reset();
   ASSERT_TRUE(driver.WaitForLine(IDC_LOG_LIST, "Client1 disconnected!"));
   const PumpCost after = PumpAndMeasure(200);
-  EXPECT_EQ(CountLines(driver, IDC_LOG_LIST, "Client1 disconnected!"), 1);
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, "Client1 disconnected!"), 1);
   EXPECT_EQ(driver.Count(IDC_CLIENT_LIST), 0);
   EXPECT_TRUE(dialog.m_listenSocket.m_connections.empty());
   EXPECT_LE(after.socketWakeUps, 1u);
