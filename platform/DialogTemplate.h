@@ -6,6 +6,16 @@
 
 enum class ControlKind { PushButton, Edit, IPAddress, ListBox, Static };
 
+// The styles a resource script gives each kind of control, and a resizable main window's.
+constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kTabStopStyle = kChildStyle | WS_TABSTOP;
+constexpr DWORD kEditStyle = kTabStopStyle | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kSortedListStyle =
+    kTabStopStyle | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
+constexpr DWORD kLabelStyle = kChildStyle | SS_LEFT | WS_GROUP;
+constexpr DWORD kMainWindowStyle =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS;
+
 struct DialogItem {
   ControlKind kind;
   int id;  // -1 for labels that nothing refers to

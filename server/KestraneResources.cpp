@@ -7,35 +7,30 @@
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kList = kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
-constexpr DWORD kEdit = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kLabel = kChild | SS_LEFT | WS_GROUP;
-
 // In tab order; the first control has the focus when the window opens.
 constexpr DialogItem kMainDialogItems[] = {
-    {ControlKind::PushButton, IDC_LISTEN, u"Listen", 239, 26, 50, 14, kChild | WS_TABSTOP},
-    {ControlKind::Edit, IDC_PORT, u"", 165, 26, 62, 14, kEdit},
-    {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kChild | WS_TABSTOP},
-    {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kList},
-    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kEdit},
-    {ControlKind::PushButton, IDC_SEND, u"Send", 239, 123, 50, 14, kChild | WS_TABSTOP},
-    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kList},
-    {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 280, 273, 40, kList},
-    {ControlKind::Static, -1, u"Receive Message:", 20, 144, 59, 8, kLabel},
-    {ControlKind::Static, -1, u"IP:", 20, 13, 10, 8, kLabel},
-    {ControlKind::Static, -1, u"Port:", 166, 13, 17, 8, kLabel},
-    {ControlKind::Static, -1, u"Send Message:", 20, 109, 50, 8, kLabel},
-    {ControlKind::Static, -1, u"log:", 20, 266, 13, 8, kLabel},
-    {ControlKind::Static, -1, u"Connected Clients:", 20, 48, 62, 8, kLabel},
-    {ControlKind::Static, -1, u"kestrane.example.org", 116, 328, 77, 8, kLabel},
+    {ControlKind::PushButton, IDC_LISTEN, u"Listen", 239, 26, 50, 14, kTabStopStyle},
+    {ControlKind::Edit, IDC_PORT, u"", 165, 26, 62, 14, kEditStyle},
+    {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kTabStopStyle},
+    {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kSortedListStyle},
+    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kEditStyle},
+    {ControlKind::PushButton, IDC_SEND, u"Send", 239, 123, 50, 14, kTabStopStyle},
+    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kSortedListStyle},
+    {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 280, 273, 40, kSortedListStyle},
+    {ControlKind::Static, -1, u"Receive Message:", 20, 144, 59, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"IP:", 20, 13, 10, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"Port:", 166, 13, 17, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"Send Message:", 20, 109, 50, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"log:", 20, 266, 13, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"Connected Clients:", 20, 48, 62, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"kestrane.example.org", 116, 328, 77, 8, kLabelStyle},
 };
 
 constexpr DialogTemplate kMainDialog = {
     IDD_MAIN_DIALOG,
     u"Kestrane version 0.8.0",
     0, 0, 309, 350,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS,
+    kMainWindowStyle,
     WS_EX_APPWINDOW,
     8, u"MS Shell Dlg",
     kMainDialogItems, std::size(kMainDialogItems),

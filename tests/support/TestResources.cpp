@@ -7,30 +7,25 @@
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kEdit = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kList = kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
-constexpr DWORD kLabel = kChild | SS_LEFT | WS_GROUP;
-
 constexpr DialogItem kItems[] = {
-    {ControlKind::PushButton, IDC_TEST_PRESS, u"Press", 220, 20, 50, 14, kChild | WS_TABSTOP},
-    {ControlKind::Edit, IDC_TEST_PORT, u"", 10, 20, 60, 14, kEdit},
-    {ControlKind::Edit, IDC_TEST_TEXT, u"", 80, 20, 120, 14, kEdit},
-    {ControlKind::IPAddress, IDC_TEST_IP, u"", 10, 50, 136, 14, kChild | WS_TABSTOP},
-    {ControlKind::ListBox, IDC_TEST_LIST, u"", kTestListX, kTestListY, kTestListCx, kTestListCy, kList},
-    {ControlKind::PushButton, IDC_TEST_OTHER, u"Other", 220, 50, 50, 14, kChild | WS_TABSTOP},
-    {ControlKind::Static, -1, u"Port:", 12, 8, 30, 8, kLabel},
-    {ControlKind::Static, -1, u"Send &Text:", 82, 8, 50, 8, kLabel},
-    {ControlKind::Static, -1, u"IP:", 12, 38, 20, 8, kLabel},
-    {ControlKind::Static, -1, u"Lines:", 12, 68, 30, 8, kLabel},
-    {ControlKind::Static, -1, u"A note far below", 12, 150, 80, 8, kLabel},
+    {ControlKind::PushButton, IDC_TEST_PRESS, u"Press", 220, 20, 50, 14, kTabStopStyle},
+    {ControlKind::Edit, IDC_TEST_PORT, u"", 10, 20, 60, 14, kEditStyle},
+    {ControlKind::Edit, IDC_TEST_TEXT, u"", 80, 20, 120, 14, kEditStyle},
+    {ControlKind::IPAddress, IDC_TEST_IP, u"", 10, 50, 136, 14, kTabStopStyle},
+    {ControlKind::ListBox, IDC_TEST_LIST, u"", kTestListX, kTestListY, kTestListCx, kTestListCy, kSortedListStyle},
+    {ControlKind::PushButton, IDC_TEST_OTHER, u"Other", 220, 50, 50, 14, kTabStopStyle},
+    {ControlKind::Static, -1, u"Port:", 12, 8, 30, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"Send &Text:", 82, 8, 50, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"IP:", 12, 38, 20, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"Lines:", 12, 68, 30, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"A note far below", 12, 150, 80, 8, kLabelStyle},
 };
 
 constexpr DialogTemplate kTestDialog = {
     IDD_TEST_DIALOG,
     u"Test dialog",
     0, 0, 280, 170,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS,
+    kMainWindowStyle,
     WS_EX_APPWINDOW,
     8, u"MS Shell Dlg",
     kItems, std::size(kItems),
