@@ -20,9 +20,20 @@ using Block = std::vector<LineRef>;
 
 // A new line against a stored one, as strcmp answers. The new line is folded as it goes, since
 // two lines mostly differ within their time stamps and the rest is never looked at.
+// How many leading bytes two byte strings share, a block at a time.
+std::size_t CommonPrefix(const unsigned char* a, const unsigned char* b, std::size_t n) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 0;
+  while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 // Characters that are the same unfolded are the same folded, so a run of them is skipped without
-// looking anything up: a flood's lines often share long runs (same second, same client, similar data).
-int CompareFolded(const CaseFold& fold, std::u16string_view key, const LineText& line) {
+// looking anything up: a flood's lines often share long runs (same second, same client, similar
+// data). A key whose characters all fit in a byte comes in narrow too (else empty), so that it
+// meets a narrow line with memcmp.
+int CompareFolded(const CaseFold& fold, std::u16string_view key, std::string_view narrowKey, const LineText& line) {
   const std::size_t n = std::min(key.size(), line.length);
   std::size_t i = 0;
   if (line.wide) {
@@ -34,7 +45,11 @@ int CompareFolded(const CaseFold& fold, std::u16string_view key, const LineText&
       if (mine != other) return mine < other ? -1 : 1;
     }
   } else {
-    while (i < n && key[i] == line.bytes[i]) ++i;
+    if (!narrowKey.empty()) {
+      i = CommonPrefix(reinterpret_cast<const unsigned char*>(narrowKey.data()), line.bytes, n);
+    } else {
+      while (i < n && key[i] == line.bytes[i]) ++i;
+    }
     for (; i < n; ++i) {
       const char16_t mine = fold.unit[key[i]];
       const char16_t other = fold.byte[line.bytes[i]];
@@ -70,6 +85,8 @@ struct SortedLines::Impl {
   // NOTE: the folded prefix being looked for, kept to spare an allocation per search; it makes
   // even the const lookups unsafe to share between threads.
   mutable std::u16string prefix;
+  // NOTE: the same for the narrow form of a line being placed.
+  mutable std::string narrowKey;
 
   void FoldPrefix(std::u16string_view text) const {
     prefix.resize(text.size());
@@ -89,8 +106,19 @@ struct SortedLines::Impl {
   }
 
   // Where a new line goes: after every line that does not sort after it.
+  // The line in bytes when every character fits in one, else empty.
+  std::string_view Narrow(std::u16string_view line) const {
+    narrowKey.resize(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] > 0xFF) return {};
+      narrowKey[i] = static_cast<char>(line[i]);
+    }
+    return narrowKey;
+  }
+
   int UpperBound(std::u16string_view line) const {
-    auto compare = [&](LineRef ref) { return CompareFolded(fold, line, storage.Text(ref)); };
+    const std::string_view narrow = Narrow(line);
+    auto compare = [&](LineRef ref) { return CompareFolded(fold, line, narrow, storage.Text(ref)); };
     if (count == 0) return 0;
     // Lines mostly arrive in order, so the end is worth a look first.
     if (compare(blocks.back().back()) >= 0) return count;
