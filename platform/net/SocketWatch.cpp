@@ -220,8 +220,10 @@ void SocketWatch::Activated(int fd, std::uint64_t serial, bool writable) {
   }
 }
 
-void SocketWatch::SetExceptionHandler(ExceptionHandler handler) {
+SocketWatch::ExceptionHandler SocketWatch::SetExceptionHandler(ExceptionHandler handler) {
+  const ExceptionHandler previous = g_exceptionHandler;
   g_exceptionHandler = handler ? handler : PrintException;
+  return previous;
 }
 
 bool SocketWatch::OnReadable(bool woken) {

@@ -22,7 +22,8 @@ class SocketWatch {
   // toolkit's loop: the window layer shows it as it shows a message handler's. The argument is
   // null for an exception that is not a std::exception.
   using ExceptionHandler = void (*)(const std::exception* error);
-  static void SetExceptionHandler(ExceptionHandler handler);
+  // Returns the handler it replaces; null restores printing to stderr.
+  static ExceptionHandler SetExceptionHandler(ExceptionHandler handler);
   // How often the layer was woken for a socket (one ready direction of one socket, as the
   // readiness set reported it): tests check with it that the loop does not spin.
   static std::uint64_t Activations();

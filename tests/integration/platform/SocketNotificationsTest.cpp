@@ -165,7 +165,8 @@ int g_escaped = 0;
 // Nothing may escape into the toolkit's loop: the exception goes to the layer's handler and the
 // socket goes on being served.
 TEST_F(AcceptedFromPeerTest, ExceptionInANotificationGoesToTheHandler) {
-  SocketWatch::SetExceptionHandler([](const std::exception* error) {
+  g_escaped = 0;
+  const SocketWatch::ExceptionHandler previous = SocketWatch::SetExceptionHandler([](const std::exception* error) {
     ++g_escaped;
     EXPECT_STREQ("no memory for the line", error ? error->what() : "");
   });
@@ -178,7 +179,7 @@ TEST_F(AcceptedFromPeerTest, ExceptionInANotificationGoesToTheHandler) {
   ASSERT_TRUE(testing_support::PumpUntil([] { return g_escaped == 1; }));
   peer->Send("b");
   ASSERT_TRUE(testing_support::PumpUntil([] { return g_escaped == 2; }));
-  SocketWatch::SetExceptionHandler(nullptr);
+  SocketWatch::SetExceptionHandler(previous);
 }
 
 }  // namespace
