@@ -1,9 +1,10 @@
-// What Kestrane carries besides its code: its window's template, its strings, icon and version.
+// What Kestrane carries besides its code: its window's template and its version; the string and
+// the icon both programs carry come from shared/.
 #include <iterator>
 
 #include "platform/DialogTemplate.h"
 #include "server/Resource.h"
-#include "shared/AppIcon.h"
+#include "shared/ProgramResources.h"
 
 namespace {
 
@@ -35,25 +36,14 @@ constexpr DialogTemplate kMainDialog = {
     8, u"MS Shell Dlg",
     kMainDialogItems, std::size(kMainDialogItems),
 };
-
 const DialogTemplate* const kDialogs[] = {&kMainDialog};
-
-const StringResource kStrings[] = {
-    {IDP_SOCKETS_INIT_FAILED, u"Windows sockets initialization failed."},
-};
-
-const IconResource kIcons[] = {
-    {IDR_MAINFRAME, kAppIconXpm},
-};
 
 }  // namespace
 
+static_assert(IDP_SOCKETS_INIT_FAILED == kSocketsInitFailedStringId && IDR_MAINFRAME == kMainIconId);
+
 const ResourceModule& AfxGetResourceModule() {
-  static const ResourceModule module = {
-      kDialogs, std::size(kDialogs),
-      kStrings, std::size(kStrings),
-      kIcons, std::size(kIcons),
-      {u"1.0.0.1", u"1.0.0.1", u"Kestrane", u"Kestrane.exe", u"Kestrane.exe"},
-  };
+  static const ResourceModule module =
+      ProgramResources(kDialogs, {u"1.0.0.1", u"1.0.0.1", u"Kestrane", u"Kestrane.exe", u"Kestrane.exe"});
   return module;
 }
