@@ -8,12 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/Testing.h"
 #include "tests/support/ProcessProbe.h"
 
 namespace {
@@ -129,3 +132,20 @@ DescriptorLimitRaised::DescriptorLimitRaised(rlim_t wanted) {
 }
 
 DescriptorLimitRaised::~DescriptorLimitRaised() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+void ExpectSendingResumes(DialogDriver& driver, int sendTextId, int sendButtonId, TestPeer& peer,
+                          std::size_t queuedBytes, char clickedCharacter) {
+  ASSERT_TRUE(testing_support::PumpUntil([&] {
+    peer.Drain();
+    return peer.Received().size() >= queuedBytes;
+  }));
+  driver.Type(sendTextId, "end");
+  driver.Click(sendButtonId);
+  ASSERT_TRUE(testing_support::PumpUntil([&] {
+    peer.Drain();
+    const std::string& all = peer.Received();
+    return all.size() >= 3 && all.compare(all.size() - 3, 3, "end") == 0;
+  }));
+  const std::string& all = peer.Received();
+  EXPECT_EQ(all.find_first_not_of(clickedCharacter), all.size() - 3);
+}

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/support/DialogDriver.h"
@@ -23,6 +24,11 @@ SendPressing PressSendUntilStalled(DialogDriver& driver, int sendButtonId, int s
                                    int maxClicks);
 // Clicks the send button a given number of times; the same figures, without the stall check.
 SendPressing PressSend(DialogDriver& driver, int sendButtonId, int senderFd, int receiverFd, int clicks);
+
+// After a stall: once the peer has read the queued bytes, a Send of "end" gets through, and all
+// that arrived is the clicked text (one repeated character) followed by it.
+void ExpectSendingResumes(DialogDriver& driver, int sendTextId, int sendButtonId, TestPeer& peer,
+                          std::size_t queuedBytes, char clickedCharacter);
 
 // A listening socket on 127.0.0.1 whose accept queue is full and never served: the handshake of
 // any further connection gets no answer, and the connecting side keeps retrying it.

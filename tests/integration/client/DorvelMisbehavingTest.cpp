@@ -78,19 +78,7 @@ TEST_F(DorvelMisbehavingTest, ServerThatNeverReadsFillsTheBuffersWithoutSpinning
   EXPECT_THAT(driver.boxes, IsEmpty());
   EXPECT_TRUE(ButtonReads("Disconnect"));
 
-  ASSERT_TRUE(testing_support::PumpUntil([&] {
-    deaf.Drain();
-    return deaf.Received().size() >= filling.queuedBytes;
-  }));
-  driver.Type(IDC_SEND_TEXT, "end");
-  driver.Click(IDC_SEND);
-  ASSERT_TRUE(testing_support::PumpUntil([&] {
-    deaf.Drain();
-    const std::string& all = deaf.Received();
-    return all.size() >= 3 && all.compare(all.size() - 3, 3, "end") == 0;
-  }));
-  const std::string& all = deaf.Received();
-  EXPECT_EQ(all.find_first_not_of('d'), all.size() - 3);
+  ExpectSendingResumes(driver, IDC_SEND_TEXT, IDC_SEND, deaf, filling.queuedBytes, 'd');
 }
 
 TEST_F(DorvelMisbehavingTest, ResetWithSentBytesUnreadIsReportedOnce) {

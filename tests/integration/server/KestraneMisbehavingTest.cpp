@@ -78,20 +78,7 @@ TEST_F(KestraneMisbehavingTest, PeerThatNeverReadsFillsItsBuffersWithoutSpinning
   EXPECT_THAT(driver.boxes, IsEmpty());
 
   // Once the peer reads, sending works again, and everything that arrived is the typed text.
-  std::string received;
-  ASSERT_TRUE(testing_support::PumpUntil([&] {
-    deaf.Drain();
-    return deaf.Received().size() >= filling.queuedBytes;
-  }));
-  driver.Type(IDC_SEND_TEXT, "end");
-  driver.Click(IDC_SEND);
-  ASSERT_TRUE(testing_support::PumpUntil([&] {
-    deaf.Drain();
-    const std::string& all = deaf.Received();
-    return all.size() >= 3 && all.compare(all.size() - 3, 3, "end") == 0;
-  }));
-  const std::string& all = deaf.Received();
-  EXPECT_EQ(all.find_first_not_of('k'), all.size() - 3);
+  ExpectSendingResumes(driver, IDC_SEND_TEXT, IDC_SEND, deaf, filling.queuedBytes, 'k');
 }
 
 TEST_F(KestraneMisbehavingTest, ResetWithSentBytesUnreadRemovesTheClientOnce) {
