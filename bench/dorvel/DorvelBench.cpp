@@ -102,18 +102,9 @@ bench::WindowRun DorvelReceives(long long bytes, const std::string& text) {
 }
 
 int Flood(long long bytes, int referenceRuns, const std::string& text, int runs) {
-  std::vector<bench::SocatRun> socat;
-  for (int i = 0; i < referenceRuns; ++i) {
-    socat.push_back(SocatReceives(bytes, text));
-    if (socat.back().seconds < 0) {
-      std::fprintf(stderr, "socat did not receive the flood\n");
-      return 1;
-    }
-  }
-  std::vector<bench::WindowRun> ours;
-  for (int i = 0; i < runs; ++i) ours.push_back(DorvelReceives(bytes, text));
-  bench::ReportFlood("Dorvel", bytes, text, socat, ours);
-  return 0;  // measured; whether it met its target is in the table
+  return bench::CompareFlood(
+      "Dorvel", bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
+      [&] { return DorvelReceives(bytes, text); });
 }
 
 }  // namespace

@@ -96,18 +96,9 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text) {
 }
 
 int Flood(long long bytes, int referenceRuns, const std::string& text, int runs) {
-  std::vector<bench::SocatRun> socat;
-  for (int i = 0; i < referenceRuns; ++i) {
-    socat.push_back(SocatReceives(bytes, text));
-    if (socat.back().seconds < 0) {
-      std::fprintf(stderr, "socat did not receive the flood\n");
-      return 1;
-    }
-  }
-  std::vector<bench::WindowRun> ours;
-  for (int i = 0; i < runs; ++i) ours.push_back(KestraneReceives(bytes, text));
-  bench::ReportFlood("Kestrane", bytes, text, socat, ours);
-  return 0;  // measured; whether it met its target is in the table
+  return bench::CompareFlood(
+      "Kestrane", bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
+      [&] { return KestraneReceives(bytes, text); });
 }
 
 // ---------------------------------------------------------------------------------------- scale

@@ -68,4 +68,20 @@ void ReportFlood(const std::string& who, long long bytes, const std::string& tex
   Result(flood + ": every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all", Met(complete));
 }
 
+int CompareFlood(const std::string& who, long long bytes, const std::string& text, int referenceRuns, int runs,
+                 const std::function<SocatRun()>& socatReceives, const std::function<WindowRun()>& windowReceives) {
+  std::vector<SocatRun> socat;
+  for (int i = 0; i < referenceRuns; ++i) {
+    socat.push_back(socatReceives());
+    if (socat.back().seconds < 0) {
+      std::fprintf(stderr, "socat did not receive the flood\n");
+      return 1;
+    }
+  }
+  std::vector<WindowRun> ours;
+  for (int i = 0; i < runs; ++i) ours.push_back(windowReceives());
+  ReportFlood(who, bytes, text, socat, ours);
+  return 0;  // measured; whether it met its target is in the table
+}
+
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // What the flood benchmarks of both windows share: the figures of one run, socat's beside them,
 // reading the received list back, and the table rows.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,10 @@ long long ListedBytes(HWND list, int& lines);
 // run (the process's peak is only fresh then). `who` names the window.
 void ReportFlood(const std::string& who, long long bytes, const std::string& text, std::vector<SocatRun> socat,
                  std::vector<WindowRun> runs);
+
+// Measures socat receiving the flood `referenceRuns` times, then the window `runs` times, and
+// reports both; 1 when socat received nothing.
+int CompareFlood(const std::string& who, long long bytes, const std::string& text, int referenceRuns, int runs,
+                 const std::function<SocatRun()>& socatReceives, const std::function<WindowRun()>& windowReceives);
 
 }  // namespace bench
