@@ -1,5 +1,6 @@
 // CAsyncSocket on POSIX sockets. The calls are plain system calls; SocketWatch turns readiness
-// into notifications and is told of each call that re-arms one.
+// into notifications and is told of each call that re-arms one. The thread's last error is set
+// here, and only here, for each call that fails.
 #include "platform/AsyncSocket.h"
 
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "platform/net/ErrorIds.h"
+#include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
 #include "platform/net/SocketWatch.h"
 
@@ -30,21 +32,22 @@ sockaddr_in MakeAddress(in_addr address, UINT port) {
   return result;
 }
 
-// A dotted address as it is, any other text looked up: the first IPv4 address found.
-std::optional<in_addr> Resolve(const std::string& host) {
-  if (auto dotted = ParseDotted(host)) return dotted;
+// A dotted address as it is, any other text looked up: the first IPv4 address found. 0, or
+// the id of why there is none.
+DWORD Resolve(const std::string& host, in_addr* address) {
+  if (auto dotted = ParseDotted(host)) {
+    *address = *dotted;
+    return 0;
+  }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const int result = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  if (result != 0) {
-    SetLastError(net::ErrorIdFromResolver(result, errno));
-    return std::nullopt;
-  }
-  const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  if (result != 0) return net::ErrorIdFromResolver(result, errno);
+  *address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
   freeaddrinfo(found);
-  return address;
+  return 0;
 }
 
 void ToText(const sockaddr_in& address, CString& text, UINT& port) {
@@ -54,6 +57,16 @@ void ToText(const sockaddr_in& address, CString& text, UINT& port) {
   port = ntohs(address.sin_port);
 }
 
+BOOL Failed(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+int SocketError(DWORD error) {
+  SetLastError(error);
+  return SOCKET_ERROR;
+}
+
 }  // namespace
 
 CAsyncSocket::CAsyncSocket() = default;
@@ -61,106 +74,103 @@ CAsyncSocket::CAsyncSocket() = default;
 CAsyncSocket::~CAsyncSocket() { Close(); }
 
 BOOL CAsyncSocket::Create(UINT socketPort, int socketType, long events, LPCWSTR socketAddress) {
-  if (m_hSocket != INVALID_SOCKET) {
-    SetLastError(WSAEINVAL);  // already holds a socket
-    return FALSE;
-  }
-  if (socketType != SOCK_STREAM) {
-    SetLastError(WSAESOCKTNOSUPPORT);
-    return FALSE;
-  }
+  if (m_hSocket != INVALID_SOCKET) return Failed(WSAEINVAL);  // already holds a socket
+  if (socketType != SOCK_STREAM) return Failed(WSAESOCKTNOSUPPORT);
+  net::Reactor* reactor = net::Reactor::Current();
+  if (!reactor) return Failed(WSANOTINITIALISED);
   in_addr address{htonl(INADDR_ANY)};
   if (socketAddress && *socketAddress) {
     const auto dotted = ParseDotted(ToUtf8(socketAddress));
-    if (!dotted || dotted->s_addr == htonl(INADDR_BROADCAST)) {
-      SetLastError(WSAEINVAL);
-      return FALSE;
-    }
+    if (!dotted || dotted->s_addr == htonl(INADDR_BROADCAST)) return Failed(WSAEINVAL);
     address = *dotted;
   }
-  const int fd = net::sys::Socket();
-  if (fd < 0) return FALSE;
+  const net::sys::Result<int> socket = net::sys::Socket();
+  if (!socket.ok()) return Failed(socket.error);
   // Lets a new listening socket bind the port while connections accepted on it are still open.
-  const bool bound = ((socketPort & 0xFFFF) == 0 || net::sys::SetReuseAddress(fd)) &&
-                     net::sys::Bind(fd, MakeAddress(address, socketPort));
-  if (!bound) {
-    const DWORD error = GetLastError();
-    net::sys::Close(fd);
-    SetLastError(error);
-    return FALSE;
+  DWORD error = (socketPort & 0xFFFF) == 0 ? 0 : net::sys::SetReuseAddress(socket.value);
+  if (error == 0) error = net::sys::Bind(socket.value, MakeAddress(address, socketPort));
+  if (error != 0) {
+    net::sys::Close(socket.value);
+    return Failed(error);
   }
-  Attach(fd, events, false);
+  Attach(socket.value, events, *reactor);
   return TRUE;
 }
 
 BOOL CAsyncSocket::Accept(CAsyncSocket& connected, void* address, int* addressLength) {
-  const int fd = net::sys::ToFd(m_hSocket);
+  if (!m_watch) return Failed(WSAENOTSOCK);
+  net::Reactor* reactor = net::Reactor::Current();
+  if (!reactor) return Failed(WSANOTINITIALISED);
+  if (DWORD error = m_watch->AcceptCalled()) return Failed(error);
   sockaddr_in peer{};
-  const int accepted = net::sys::Accept(fd, &peer);
-  const DWORD error = accepted < 0 ? GetLastError() : 0;
-  if (m_watch) m_watch->AcceptCalled(error == WSAEMFILE);
-  if (accepted < 0) return FALSE;
+  const net::sys::Result<int> accepted = net::sys::Accept(net::sys::ToFd(m_hSocket), &peer);
+  if (!accepted.ok()) {
+    if (accepted.error == WSAEMFILE) m_watch->AcceptOutOfDescriptors();
+    return Failed(accepted.error);
+  }
 
   connected.Close();
+  connected.Attach(accepted.value, m_events, *reactor);
+  if (DWORD error = connected.m_watch->StartReading()) {
+    connected.Close();  // it could never be told of anything
+    return Failed(error);
+  }
   if (address && addressLength) {
     std::memcpy(address, &peer, static_cast<std::size_t>(std::clamp<int>(*addressLength, 0, sizeof(peer))));
     *addressLength = sizeof(peer);
   }
-  connected.Attach(accepted, m_events, true);
   return TRUE;
 }
 
 BOOL CAsyncSocket::Connect(LPCWSTR hostAddress, UINT hostPort) {
-  const int fd = net::sys::ToFd(m_hSocket);
-  if (fd < 0 || !m_watch) {
-    SetLastError(WSAENOTSOCK);
-    return FALSE;
-  }
-  const auto address = Resolve(ToUtf8(hostAddress ? hostAddress : u""));
-  if (!address) return FALSE;
-  const int result = net::sys::Connect(fd, MakeAddress(*address, hostPort));
-  if (result != 0 && GetLastError() != WSAEINPROGRESS) return FALSE;  // failed at once: nothing follows
+  if (!m_watch) return Failed(WSAENOTSOCK);
+  in_addr address{};
+  if (DWORD error = Resolve(ToUtf8(hostAddress ? hostAddress : u""), &address)) return Failed(error);
+  const DWORD result = net::sys::Connect(net::sys::ToFd(m_hSocket), MakeAddress(address, hostPort));
+  if (result != 0 && result != WSAEINPROGRESS) return Failed(result);  // failed at once: nothing follows
   // Even a connect that succeeded at once is reported from the loop, as the program expects.
-  m_watch->StartConnecting();
-  if (result == 0) return TRUE;
-  SetLastError(WSAEWOULDBLOCK);
-  return FALSE;
+  if (DWORD error = m_watch->StartConnecting()) return Failed(error);
+  return result == 0 ? TRUE : Failed(WSAEWOULDBLOCK);
 }
 
 BOOL CAsyncSocket::GetPeerName(CString& peerAddress, UINT& peerPort) {
+  if (!m_watch) return Failed(WSAENOTSOCK);
   sockaddr_in address{};
-  if (!net::sys::PeerName(net::sys::ToFd(m_hSocket), &address)) return FALSE;
+  if (DWORD error = net::sys::PeerName(net::sys::ToFd(m_hSocket), &address)) return Failed(error);
   ToText(address, peerAddress, peerPort);
   return TRUE;
 }
 
 BOOL CAsyncSocket::GetSockName(CString& address, UINT& port) {
+  if (!m_watch) return Failed(WSAENOTSOCK);
   sockaddr_in local{};
-  if (!net::sys::SockName(net::sys::ToFd(m_hSocket), &local)) return FALSE;
+  if (DWORD error = net::sys::SockName(net::sys::ToFd(m_hSocket), &local)) return Failed(error);
   ToText(local, address, port);
   return TRUE;
 }
 
 int CAsyncSocket::Receive(void* buffer, int length, int flags) {
-  const ssize_t received =
+  if (!m_watch) return SocketError(WSAENOTSOCK);
+  // Armed first: should the readiness set refuse, the bytes stay in the socket for a later call.
+  if (DWORD error = m_watch->ReceiveCalled()) return SocketError(error);
+  const net::sys::Result<std::size_t> received =
       net::sys::Receive(net::sys::ToFd(m_hSocket), buffer, static_cast<std::size_t>(std::max(length, 0)), flags);
-  if (!m_watch) return received < 0 ? SOCKET_ERROR : static_cast<int>(received);
-  if (received < 0) m_watch->CallFailed(GetLastError());
-  m_watch->ReceiveCalled();
-  return received < 0 ? SOCKET_ERROR : static_cast<int>(received);
+  if (received.ok()) return static_cast<int>(received.value);
+  m_watch->CallFailed(received.error);
+  return SocketError(received.error);
 }
 
 int CAsyncSocket::Send(const void* buffer, int length, int flags) {
-  const ssize_t sent =
+  if (!m_watch) return SocketError(WSAENOTSOCK);
+  const net::sys::Result<std::size_t> sent =
       net::sys::Send(net::sys::ToFd(m_hSocket), buffer, static_cast<std::size_t>(std::max(length, 0)), flags);
-  if (sent >= 0) return static_cast<int>(sent);
-  if (!m_watch) return SOCKET_ERROR;
-  if (GetLastError() == WSAEWOULDBLOCK) {
-    m_watch->SendWouldBlock();
-  } else {
-    m_watch->CallFailed(GetLastError());
+  if (sent.ok()) return static_cast<int>(sent.value);
+  if (sent.error != WSAEWOULDBLOCK) {
+    m_watch->CallFailed(sent.error);
+  } else if (DWORD error = m_watch->SendWouldBlock()) {
+    return SocketError(error);  // OnSend could never come
   }
-  return SOCKET_ERROR;
+  return SocketError(sent.error);
 }
 
 void CAsyncSocket::Close() {
@@ -172,11 +182,10 @@ void CAsyncSocket::Close() {
   m_events = 0;
 }
 
-void CAsyncSocket::Attach(int fd, long events, bool connected) {
+void CAsyncSocket::Attach(int fd, long events, net::Reactor& reactor) {
   m_hSocket = static_cast<SOCKET>(fd);
   m_events = events;
-  m_watch = std::make_unique<SocketWatch>(*this, fd);
-  if (connected) m_watch->StartReading();
+  m_watch = std::make_unique<SocketWatch>(*this, fd, reactor);
 }
 
 void CAsyncSocket::OnReceive(int) {}

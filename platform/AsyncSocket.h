@@ -8,6 +8,9 @@
 #include "platform/Winsock.h"
 
 class SocketWatch;  // the layer's readiness watch; never seen by the programs
+namespace net {
+class Reactor;
+}
 
 class CAsyncSocket {
  public:
@@ -46,7 +49,7 @@ class CAsyncSocket {
 
  private:
   friend class SocketWatch;
-  void Attach(int fd, long events, bool connected);  // connected: watched for reading at once
+  void Attach(int fd, long events, net::Reactor& reactor);
   std::unique_ptr<SocketWatch> m_watch;
   long m_events = 0;
 };

@@ -8,11 +8,11 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <clocale>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/DialogTemplate.h"
 #include "platform/Testing.h"
+#include "platform/net/Reactor.h"
+#include "platform/net/SocketCalls.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Text.h"
 
@@ -66,9 +66,9 @@ CWinApp* AfxGetApp() { return g_app; }
 
 BOOL AfxSocketInit(void* /*data*/) {
   if (g_failSocketInit) return FALSE;
-  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return FALSE;
-  ::close(probe);
+  const net::sys::Result<int> probe = net::sys::Socket();
+  if (!probe.ok()) return FALSE;
+  net::sys::Close(probe.value);
   return TRUE;
 }
 
@@ -92,6 +92,8 @@ int AfxWinMain(int argc, char** argv) {
   static int s_argc = argc;  // the toolkit keeps a reference to it
   QApplication application(s_argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every socket of the program is watched by this one, until InitInstance has returned.
+  net::Reactor reactor(ui::ReportNotificationException);
 
   CWinApp* app = AfxGetApp();
   if (!app) return 1;

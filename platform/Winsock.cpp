@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/net/ErrorIds.h"
+#include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
 #include "platform/net/SocketWatch.h"
 
@@ -16,10 +17,16 @@ constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 
-int FdOrFail(SOCKET socket) {
-  const int fd = net::sys::ToFd(socket);
-  if (fd < 0) SetLastError(WSAENOTSOCK);
-  return fd;
+// The watch of a socket the layer opened and still holds; the descriptor's own calls are made
+// only on those.
+SocketWatch* WatchOf(SOCKET socket) {
+  const net::Reactor* reactor = net::Reactor::Current();
+  return reactor ? reactor->Find(net::sys::ToFd(socket)) : nullptr;
+}
+
+int SocketError(DWORD error) {
+  SetLastError(error);
+  return SOCKET_ERROR;
 }
 
 }  // namespace
@@ -31,19 +38,20 @@ void SetLastError(DWORD error) { t_lastError = error; }
 namespace winsock {
 
 int listen(SOCKET socket, int backlog) {
-  const int fd = FdOrFail(socket);
-  if (fd < 0 || !net::sys::Listen(fd, backlog)) return SOCKET_ERROR;
-  if (SocketWatch* watch = SocketWatch::Find(fd)) watch->StartListening();
+  SocketWatch* watch = WatchOf(socket);
+  if (!watch) return SocketError(WSAENOTSOCK);
+  if (DWORD error = net::sys::Listen(net::sys::ToFd(socket), backlog)) return SocketError(error);
+  if (DWORD error = watch->StartListening()) return SocketError(error);
   return 0;
 }
 
 int shutdown(SOCKET socket, int how) {
-  const int fd = FdOrFail(socket);
-  if (fd < 0) return SOCKET_ERROR;
+  SocketWatch* watch = WatchOf(socket);
+  if (!watch) return SocketError(WSAENOTSOCK);
   // SD_RECEIVE, SD_SEND and SD_BOTH have the values of SHUT_RD, SHUT_WR and SHUT_RDWR.
-  if (!net::sys::Shutdown(fd, how)) return SOCKET_ERROR;
+  if (DWORD error = net::sys::Shutdown(net::sys::ToFd(socket), how)) return SocketError(error);
   if (how == SD_RECEIVE || how == SD_BOTH) {
-    if (SocketWatch* watch = SocketWatch::Find(fd)) watch->ReceivingShutDown();
+    if (DWORD error = watch->ReceivingShutDown()) return SocketError(error);
   }
   return 0;
 }

@@ -21,6 +21,8 @@
 #include "bench/support/Flood.h"
 #include "platform/Testing.h"
 #include "platform/Wnd.h"
+#include "platform/net/Reactor.h"
+#include "platform/ui/MessageBoxes.h"
 
 namespace {
 
@@ -457,6 +459,7 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
 
 int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
+  net::Reactor reactor(ui::ReportNotificationException);
   const std::string mode = argc > 1 ? argv[1] : "";
   auto arg = [&](int i, long long fallback) { return argc > i ? std::atoll(argv[i]) : fallback; };
   if (mode == "flood")

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 
@@ -17,11 +19,14 @@
 namespace net::sys {
 namespace {
 
-template <typename Result>
-Result Fail(Result result) {
-  SetLastError(ErrorIdFromErrno(errno));
-  return result;
+// The id for errno after a failed call. A bad descriptor or address can only be the layer's own
+// mistake: every descriptor passed here is one it opened and still holds.
+DWORD Failure(int error = errno) {
+  assert(error != EBADF && error != EFAULT && error != ENOTSOCK);
+  return ErrorIdFromErrno(error);
 }
+
+DWORD Outcome(int result) { return result == 0 ? 0 : Failure(); }
 
 bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
@@ -56,86 +61,79 @@ DescriptorReserve& Reserve() {
 
 // Runs a call that makes a descriptor, within the reserve's rule.
 template <typename Call>
-int NewDescriptor(Call call) {
-  if (!Reserve().Refill()) {
-    errno = EMFILE;
-    return Fail(-1);
-  }
+Result<int> NewDescriptor(Call call) {
+  if (!Reserve().Refill()) return {-1, Failure(EMFILE)};
   const int fd = call();
-  if (fd < 0) {
-    if (OutOfDescriptors(errno)) {
-      const int error = errno;
-      Reserve().Release();
-      errno = error;
-    }
-    return Fail(-1);
-  }
-  return fd;
+  if (fd >= 0) return {fd, 0};
+  const int error = errno;
+  if (OutOfDescriptors(error)) Reserve().Release();
+  return {-1, Failure(error)};
+}
+
+Result<std::size_t> Transferred(ssize_t count) {
+  if (count >= 0) return {static_cast<std::size_t>(count), 0};
+  return {0, Failure()};
 }
 
 }  // namespace
 
 int ToFd(SOCKET socket) { return socket <= static_cast<SOCKET>(INT_MAX) ? static_cast<int>(socket) : -1; }
 
-int Socket() {
+Result<int> Socket() {
   return NewDescriptor([] { return ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP); });
 }
 
-int Accept(int fd, sockaddr_in* peer) {
+Result<int> Accept(int fd, sockaddr_in* peer) {
   return NewDescriptor([&] {
     socklen_t length = sizeof(*peer);
     return ::accept4(fd, reinterpret_cast<sockaddr*>(peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
   });
 }
 
-bool Bind(int fd, const sockaddr_in& address) {
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return true;
-  return Fail(false);
+DWORD Bind(int fd, const sockaddr_in& address) {
+  return Outcome(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
 }
 
-bool Listen(int fd, int backlog) { return ::listen(fd, backlog) == 0 || Fail(false); }
+DWORD Listen(int fd, int backlog) { return Outcome(::listen(fd, backlog)); }
 
-int Connect(int fd, const sockaddr_in& address) {
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return 0;
-  return Fail(-1);
+DWORD Connect(int fd, const sockaddr_in& address) {
+  return Outcome(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
 }
 
-bool Shutdown(int fd, int how) { return ::shutdown(fd, how) == 0 || Fail(false); }
+DWORD Shutdown(int fd, int how) { return Outcome(::shutdown(fd, how)); }
 
 // NOTE: close is not retried on EINTR: on Linux the descriptor is gone either way, and a second
 // close could hit a descriptor some other code has opened meanwhile.
-bool Close(int fd) { return ::close(fd) == 0 || (errno == EINTR) || Fail(false); }
+DWORD Close(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : Failure(); }
 
-bool SetReuseAddress(int fd) {
+DWORD SetReuseAddress(int fd) {
   const int on = 1;
-  return ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) == 0 || Fail(false);
+  return Outcome(::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)));
 }
 
 DWORD PendingError(int fd) {
   int error = 0;
   socklen_t length = sizeof(error);
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return Failure();
   return error == 0 ? 0 : ErrorIdFromErrno(error);
 }
 
-bool PeerName(int fd, sockaddr_in* address) {
+DWORD PeerName(int fd, sockaddr_in* address) {
   socklen_t length = sizeof(*address);
-  return ::getpeername(fd, reinterpret_cast<sockaddr*>(address), &length) == 0 || Fail(false);
+  return Outcome(::getpeername(fd, reinterpret_cast<sockaddr*>(address), &length));
 }
 
-bool SockName(int fd, sockaddr_in* address) {
+DWORD SockName(int fd, sockaddr_in* address) {
   socklen_t length = sizeof(*address);
-  return ::getsockname(fd, reinterpret_cast<sockaddr*>(address), &length) == 0 || Fail(false);
+  return Outcome(::getsockname(fd, reinterpret_cast<sockaddr*>(address), &length));
 }
 
-ssize_t Send(int fd, const void* buffer, size_t length, int flags) {
-  const ssize_t sent = ::send(fd, buffer, length, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
-  return sent >= 0 ? sent : Fail<ssize_t>(-1);
+Result<std::size_t> Send(int fd, const void* buffer, std::size_t length, int flags) {
+  return Transferred(::send(fd, buffer, length, flags | MSG_NOSIGNAL | MSG_DONTWAIT));
 }
 
-ssize_t Receive(int fd, void* buffer, size_t length, int flags) {
-  const ssize_t received = ::recv(fd, buffer, length, flags | MSG_DONTWAIT);
-  return received >= 0 ? received : Fail<ssize_t>(-1);
+Result<std::size_t> Receive(int fd, void* buffer, std::size_t length, int flags) {
+  return Transferred(::recv(fd, buffer, length, flags | MSG_DONTWAIT));
 }
 
 bool HasInput(int fd) {
@@ -143,44 +141,44 @@ bool HasInput(int fd) {
   return ::poll(&one, 1, 0) == 1 && (one.revents & POLLIN);
 }
 
-int NewReadySet() {
+Result<int> NewReadySet() {
   return NewDescriptor([] { return ::epoll_create1(EPOLL_CLOEXEC); });
 }
 
-bool WatchInSet(int set, int fd, std::uint64_t tag, bool read, bool write, bool* inSet) {
+DWORD WatchInSet(int set, int fd, std::uint64_t tag, bool read, bool write, bool* inSet) {
   epoll_event event{};
   event.events = (read ? EPOLLIN : 0u) | (write ? EPOLLOUT : 0u);
   event.data.u64 = tag;
   if (event.events == 0) {
-    if (!*inSet) return true;
+    if (!*inSet) return 0;
     // Its only failure is a descriptor already out of the set (closed meanwhile): out either way.
     *inSet = false;
     ::epoll_ctl(set, EPOLL_CTL_DEL, fd, nullptr);
-    return true;
+    return 0;
   }
   int op = *inSet ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
   if (::epoll_ctl(set, op, fd, &event) != 0) {
     // Our own record and the kernel's disagree only if the descriptor was closed and opened
     // again behind the layer's back: follow the kernel's.
-    if (errno != (op == EPOLL_CTL_ADD ? EEXIST : ENOENT)) return Fail(false);
+    if (errno != (op == EPOLL_CTL_ADD ? EEXIST : ENOENT)) return Failure();
     op = op == EPOLL_CTL_ADD ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
-    if (::epoll_ctl(set, op, fd, &event) != 0) return Fail(false);
+    if (::epoll_ctl(set, op, fd, &event) != 0) return Failure();
   }
   *inSet = true;
-  return true;
+  return 0;
 }
 
-int TakeReady(int set, Readiness* ready, int max) {
+Result<int> TakeReady(int set, Readiness* ready, int max) {
   std::array<epoll_event, 256> events;
   const int n = ::epoll_wait(set, events.data(), std::min<int>(max, static_cast<int>(events.size())), 0);
-  if (n < 0) return errno == EINTR ? 0 : Fail(-1);
+  if (n < 0) return {0, errno == EINTR ? 0 : Failure()};
   constexpr std::uint32_t kEnded = EPOLLHUP | EPOLLERR;
   for (int i = 0; i < n; ++i) {
     const std::uint32_t what = events[static_cast<std::size_t>(i)].events;
     ready[i] = {events[static_cast<std::size_t>(i)].data.u64, (what & (EPOLLIN | kEnded)) != 0,
                 (what & (EPOLLOUT | kEnded)) != 0};
   }
-  return n;
+  return {n, 0};
 }
 
 Peek PeekOne(int fd, DWORD* errorId) {
@@ -189,7 +187,7 @@ Peek PeekOne(int fd, DWORD* errorId) {
   if (n > 0) return Peek::Data;
   if (n == 0) return Peek::EndOfStream;
   if (errno == EAGAIN || errno == EINTR) return Peek::Nothing;
-  *errorId = ErrorIdFromErrno(errno);
+  *errorId = Failure();
   return Peek::Error;
 }
 

@@ -1,48 +1,57 @@
 #pragma once
-// Each socket system call the layer makes, wrapped once. A failure returns -1 (or false) and
-// leaves the Winsock id for errno in the thread's last error; success leaves it alone.
+// Each socket system call the layer makes, wrapped once. A call that makes something returns it
+// in a Result; a call that makes nothing returns 0 or the Winsock id of its failure. None of them
+// touches the thread's last error: that is the public calls' business.
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/WinTypes.h"
 
 namespace net::sys {
 
+// What a call made (a descriptor, a byte count), or the id of why it failed.
+template <typename Value>
+struct Result {
+  Value value{};
+  DWORD error = 0;
+  bool ok() const { return error == 0; }
+};
+
 // A descriptor the layer may call a socket: a SOCKET value that fits a file descriptor.
 int ToFd(SOCKET socket);
 
 // IPv4 TCP, non-blocking and close-on-exec.
-int Socket();
-int Accept(int fd, sockaddr_in* peer);  // non-blocking and close-on-exec as well
-bool Bind(int fd, const sockaddr_in& address);
-bool Listen(int fd, int backlog);
-// Returns 0 when connected, -1 with the id otherwise (WSAEINPROGRESS while under way).
-int Connect(int fd, const sockaddr_in& address);
-bool Shutdown(int fd, int how);
-bool Close(int fd);
-bool SetReuseAddress(int fd);
+Result<int> Socket();
+Result<int> Accept(int fd, sockaddr_in* peer);  // non-blocking and close-on-exec as well
+DWORD Bind(int fd, const sockaddr_in& address);
+DWORD Listen(int fd, int backlog);
+// 0 when connected at once, WSAEINPROGRESS while under way, or the id of the failure.
+DWORD Connect(int fd, const sockaddr_in& address);
+DWORD Shutdown(int fd, int how);
+DWORD Close(int fd);
+DWORD SetReuseAddress(int fd);
 // The outcome of a finished connect: 0 or the id.
 DWORD PendingError(int fd);
-bool PeerName(int fd, sockaddr_in* address);
-bool SockName(int fd, sockaddr_in* address);
+DWORD PeerName(int fd, sockaddr_in* address);
+DWORD SockName(int fd, sockaddr_in* address);
 // A send never raises SIGPIPE and never blocks.
-ssize_t Send(int fd, const void* buffer, size_t length, int flags);
-ssize_t Receive(int fd, void* buffer, size_t length, int flags);
+Result<std::size_t> Send(int fd, const void* buffer, std::size_t length, int flags);
+Result<std::size_t> Receive(int fd, void* buffer, std::size_t length, int flags);
 
 // Whether a descriptor is readable (a listening socket: a connection waits), without waiting.
 bool HasInput(int fd);
 
 // The one set every socket is watched through (epoll: level-triggered, close-on-exec). Made
 // within the descriptor reserve's rule, like a socket.
-int NewReadySet();
+Result<int> NewReadySet();
 // Watches a descriptor in the set for reading, writing, both or neither, with a tag that comes
 // back with its readiness. One watched for neither is taken out of the set: the kernel reports
 // hang-ups and errors whatever is asked, and a level-triggered set would report them without end.
 // *inSet says whether the descriptor is in the set, before and after.
-bool WatchInSet(int set, int fd, std::uint64_t tag, bool read, bool write, bool* inSet);
+DWORD WatchInSet(int set, int fd, std::uint64_t tag, bool read, bool write, bool* inSet);
 // A descriptor the set found ready. Hang-ups and errors count as both, as poll's callers read
 // them: what the socket holds is decided by the calls that follow, not by the kind of wake-up.
 struct Readiness {
@@ -50,8 +59,8 @@ struct Readiness {
   bool readable;
   bool writable;
 };
-// Takes at most max ready descriptors, without waiting; -1 with the id on failure.
-int TakeReady(int set, Readiness* ready, int max);
+// Takes at most max ready descriptors, without waiting.
+Result<int> TakeReady(int set, Readiness* ready, int max);
 
 // What a one-byte peek found on a connected socket.
 enum class Peek { Data, EndOfStream, Nothing, Error };

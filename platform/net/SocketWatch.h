@@ -1,68 +1,62 @@
 #pragma once
 // The readiness watch of one socket: turns the descriptor's readiness into the owner's
-// notifications, re-armed the way Winsock re-arms them. Owns its place in the layer's one
-// readiness set, not the descriptor.
+// notifications, re-armed the way Winsock re-arms them. Owns its place in its reactor's readiness
+// set, not the descriptor.
+// The calls that change what the set watches return 0, or the id of why the set refused: the
+// socket would then never be told, so the program's call that asked for it fails with that id.
 #include <cstdint>
-#include <exception>
 
 #include "platform/WinTypes.h"
 
 class CAsyncSocket;
+namespace net {
+class Reactor;
+}
 
 class SocketWatch {
  public:
-  SocketWatch(CAsyncSocket& owner, int fd);
+  SocketWatch(CAsyncSocket& owner, int fd, net::Reactor& reactor);
   ~SocketWatch();  // nothing is delivered for the descriptor afterwards
   SocketWatch(const SocketWatch&) = delete;
   SocketWatch& operator=(const SocketWatch&) = delete;
 
-  // The watch of a descriptor, if a socket object holds it.
-  static SocketWatch* Find(int fd);
-  // Where an exception that escapes a notification goes, for nothing may escape into the
-  // toolkit's loop: the window layer shows it as it shows a message handler's. The argument is
-  // null for an exception that is not a std::exception.
-  using ExceptionHandler = void (*)(const std::exception* error);
-  // Returns the handler it replaces; null restores printing to stderr.
-  static ExceptionHandler SetExceptionHandler(ExceptionHandler handler);
-  // How often the layer was woken for a socket (one ready direction of one socket, as the
-  // readiness set reported it): tests check with it that the loop does not spin.
-  static std::uint64_t Activations();
-
-  void StartListening();
-  void StartConnecting();
-  void StartReading();  // a connected socket: an accepted one, or a connect that succeeded
+  DWORD StartListening();
+  DWORD StartConnecting();
+  DWORD StartReading();  // a connected socket: an accepted one, or a connect that succeeded
 
   // What the program did, which re-arms the notification it answers.
-  void ReceiveCalled();
-  void AcceptCalled(bool outOfDescriptors);
-  void SendWouldBlock();
+  // Called before the receive: the socket is armed again whatever the receive then finds.
+  DWORD ReceiveCalled();
+  // Called before the accept; the back-off, when accepting then ran out of descriptors.
+  DWORD AcceptCalled();
+  void AcceptOutOfDescriptors();
+  DWORD SendWouldBlock();
   // The program shut down its receiving side: Linux then reads it as an ended stream, but the
   // peer has not closed, so nothing more is reported for reading.
-  void ReceivingShutDown();
+  DWORD ReceivingShutDown();
   // A receive or send failed. A reset read there has been taken from the socket, so the end
   // that follows is reported with it.
   void CallFailed(DWORD errorId);
 
  private:
+  friend class net::Reactor;
   enum class State { Idle, Listening, Connecting, Connected, Finished };
 
-  static SocketWatch* Find(int fd, std::uint64_t serial);
-  static void DeliverReady();  // one batch from the readiness set, each to its watch
-  static void Activated(int fd, std::uint64_t serial, bool writable);
   // NOTE: both may end in a notification that deletes this watch; the notification is their
   // last step, and nothing of the watch is touched after it. True when one was delivered that
   // the program may have answered at once, so that more may be waiting for it.
   bool OnReadable(bool woken);  // woken: the loop saw the socket readable just now
   bool OnWritable();
-  void ArmRead();
+  DWORD ArmRead();
   void EndBackoff();
   void Finish();
-  void WatchRead(bool on) { Watch(on, m_watchingWrite); }
-  void WatchWrite(bool on) { Watch(m_watchingRead, on); }
-  void Watch(bool read, bool write);
+  DWORD WatchRead(bool on) { return Watch(on, m_watchingWrite); }
+  DWORD WatchWrite(bool on) { return Watch(m_watchingRead, on); }
+  DWORD Watch(bool read, bool write);
 
   CAsyncSocket& m_owner;
   const int m_fd;
+  net::Reactor* m_reactor;             // null once the reactor is gone (the program is ending)
   const std::uint64_t m_serial;
   State m_state = State::Idle;
   bool m_watchingRead = false;         // what the readiness set watches the descriptor for

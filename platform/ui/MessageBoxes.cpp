@@ -6,7 +6,6 @@
 #include <new>
 
 #include "platform/WinApp.h"
-#include "platform/net/SocketWatch.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 
@@ -97,18 +96,9 @@ void ReportException(HWND owner, const std::exception* error) {
   ShowMessageBox(owner, text, ApplicationName(), MB_OK | MB_ICONSTOP);
 }
 
+void ReportNotificationException(const std::exception* error) {
+  const CWinApp* app = AfxGetApp();
+  ReportException(app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, error);
+}
+
 }  // namespace ui
-
-namespace {
-
-// Socket notifications run outside any window's procedure; an error escaping one is shown the
-// same way, owned by the main window, and the program goes on.
-const bool g_socketErrorsShown = [] {
-  SocketWatch::SetExceptionHandler([](const std::exception* error) {
-    const CWinApp* app = AfxGetApp();
-    ui::ReportException(app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, error);
-  });
-  return true;
-}();
-
-}  // namespace

@@ -17,5 +17,8 @@ CString ApplicationName();
 
 // Shows an exception that escaped a handler in an error box with the stop icon.
 void ReportException(HWND owner, const std::exception* error);
+// Socket notifications run outside any window's procedure; an error escaping one is shown the
+// same way, owned by the main window, and the program goes on. The reactor's handler.
+void ReportNotificationException(const std::exception* error);
 
 }  // namespace ui

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "platform/Testing.h"
-#include "platform/net/SocketWatch.h"
+#include "platform/net/Reactor.h"
 
 long ProcessStatusKb(const std::string& field) {
   std::ifstream status("/proc/self/status");
@@ -37,14 +37,15 @@ double ProcessCpuSeconds() {
 }
 
 PumpCost PumpAndMeasure(int milliseconds) {
-  const std::uint64_t wakeUpsBefore = SocketWatch::Activations();
+  const net::Reactor& reactor = *net::Reactor::Current();
+  const std::uint64_t wakeUpsBefore = reactor.Activations();
   const double cpuBefore = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   testing_support::PumpFor(milliseconds);
   PumpCost cost;
   cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   cost.cpuSeconds = ProcessCpuSeconds() - cpuBefore;
-  cost.socketWakeUps = SocketWatch::Activations() - wakeUpsBefore;
+  cost.socketWakeUps = reactor.Activations() - wakeUpsBefore;
   return cost;
 }
 

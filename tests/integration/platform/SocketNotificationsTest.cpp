@@ -166,10 +166,17 @@ int g_escaped = 0;
 // socket goes on being served.
 TEST_F(AcceptedFromPeerTest, ExceptionInANotificationGoesToTheHandler) {
   g_escaped = 0;
-  const SocketWatch::ExceptionHandler previous = SocketWatch::SetExceptionHandler([](const std::exception* error) {
-    ++g_escaped;
-    EXPECT_STREQ("no memory for the line", error ? error->what() : "");
-  });
+  // Restored however the test ends, for the tests after it expect the usual error box.
+  struct HandlerScope {
+    net::Reactor& reactor;
+    net::Reactor::ExceptionHandler previous;
+    ~HandlerScope() { reactor.SetExceptionHandler(previous); }
+  };
+  net::Reactor& reactor = *net::Reactor::Current();
+  const HandlerScope scope{reactor, reactor.SetExceptionHandler([](const std::exception* error) {
+                             ++g_escaped;
+                             EXPECT_STREQ("no memory for the line", error ? error->what() : "");
+                           })};
   accepted.handler = [](ProbeSocket& s, Event e, int) {
     if (e != Event::Receive) return;
     s.Drain();
@@ -179,7 +186,6 @@ TEST_F(AcceptedFromPeerTest, ExceptionInANotificationGoesToTheHandler) {
   ASSERT_TRUE(testing_support::PumpUntil([] { return g_escaped == 1; }));
   peer->Send("b");
   ASSERT_TRUE(testing_support::PumpUntil([] { return g_escaped == 2; }));
-  SocketWatch::SetExceptionHandler(previous);
 }
 
 }  // namespace

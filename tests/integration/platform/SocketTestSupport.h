@@ -13,7 +13,7 @@
 
 #include "platform/AsyncSocket.h"
 #include "platform/Testing.h"
-#include "platform/net/SocketWatch.h"
+#include "platform/net/Reactor.h"
 
 namespace socket_test {
 
@@ -127,9 +127,10 @@ class ListeningTest : public testing::Test {
 
   // Runs the loop for a while and returns how often a socket notifier woke the layer.
   static std::uint64_t ActivationsWhilePumping(int milliseconds) {
-    const std::uint64_t before = SocketWatch::Activations();
+    const net::Reactor& reactor = *net::Reactor::Current();
+    const std::uint64_t before = reactor.Activations();
     testing_support::PumpFor(milliseconds);
-    return SocketWatch::Activations() - before;
+    return reactor.Activations() - before;
   }
 
   ProbeSocket listener;

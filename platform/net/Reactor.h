@@ -1,0 +1,80 @@
+#pragma once
+// The reactor: the one object behind every socket's notifications. It owns the readiness set all
+// sockets are watched through, the notifier that wakes the toolkit's loop for that set, the
+// watches by descriptor, and where an exception that escapes a notification goes.
+// The entry point makes one for a program and the test main one for the tests, after the
+// toolkit's application object and before any socket; a socket is watched by the reactor that was
+// current when it was opened.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+class QObject;
+class QSocketNotifier;
+class SocketWatch;
+
+namespace net {
+
+class Reactor {
+ public:
+  // Nothing may escape into the toolkit's loop: an exception out of a notification goes here. The
+  // argument is null for an exception that is not a std::exception.
+  using ExceptionHandler = void (*)(const std::exception* error);
+
+  // Becomes the current reactor until it is destroyed; null prints such exceptions to stderr.
+  explicit Reactor(ExceptionHandler handler = nullptr);
+  virtual ~Reactor();
+  Reactor(const Reactor&) = delete;
+  Reactor& operator=(const Reactor&) = delete;
+
+  // The reactor new sockets are watched by: the newest one alive, null before the first.
+  static Reactor* Current();
+
+  // Returns the handler it replaces.
+  ExceptionHandler SetExceptionHandler(ExceptionHandler handler);
+  // How often the loop was woken for a socket (one ready direction of one socket, as the readiness
+  // set reported it): tests check with it that the loop does not spin.
+  std::uint64_t Activations() const { return m_activations; }
+
+  // The watch of a descriptor, if a socket object of this reactor holds it.
+  SocketWatch* Find(int fd) const;
+
+ protected:
+  // Changes what the readiness set watches a descriptor for: 0, or the id of why it could not.
+  // Virtual so that a test can make the kernel refuse.
+  virtual DWORD ChangeWatch(int fd, std::uint64_t tag, bool read, bool write, bool* inSet);
+
+ private:
+  friend class ::SocketWatch;
+  // What SocketWatch asks of its reactor.
+  std::uint64_t Register(SocketWatch& watch, int fd);  // returns the watch's serial
+  void Unregister(const SocketWatch& watch, int fd);
+  DWORD Watch(int fd, std::uint64_t serial, bool read, bool write, bool* inSet);
+  // Runs the action from the loop after the given time, unless the reactor is gone by then.
+  void After(int milliseconds, std::function<void()> action);
+  SocketWatch* Find(int fd, std::uint64_t serial) const;
+
+  // The readiness set, made at the first need: one fewer descriptor for a program without sockets.
+  DWORD MakeReadySet();
+  void DeliverReady();  // one batch from the readiness set, each to its watch
+  void Activated(int fd, std::uint64_t serial, bool writable);
+
+  Reactor* const m_previous;
+  ExceptionHandler m_exceptionHandler;
+  int m_readySet = -1;
+  std::unique_ptr<QSocketNotifier> m_readyNotifier;
+  std::unique_ptr<QObject> m_timers;  // the parent of pending timers, which go with it
+  std::vector<SocketWatch*> m_watches;  // by descriptor, for O(1) lookups however many are open
+  std::uint64_t m_nextSerial = 1;
+  std::uint64_t m_activations = 0;
+  // Counts the batches taken from the set. A notification may run a nested loop (a message box)
+  // that takes a batch of its own; what is left of the outer one is stale then, and is dropped:
+  // the set is level-triggered, so whatever is still ready is reported again.
+  std::uint64_t m_batches = 0;
+};
+
+}  // namespace net
