@@ -1,60 +1,19 @@
-// CAsyncSocket on POSIX sockets. The calls are plain system calls; SocketWatch turns readiness
-// into notifications and is told of each call that re-arms one. The thread's last error is set
+// CAsyncSocket on POSIX sockets, through the layer's wrappers of the system calls; SocketWatch
+// turns readiness into notifications and is told of each call that re-arms one. The thread's last error is set
 // here, and only here, for each call that fails.
 #include "platform/AsyncSocket.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <algorithm>
-#include <cstring>
-#include <optional>
 
-#include "platform/net/ErrorIds.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
 #include "platform/net/SocketWatch.h"
 
 namespace {
 
-// Only dotted IPv4 text names an address here; the broadcast address cannot be bound.
-std::optional<in_addr> ParseDotted(const std::string& text) {
-  in_addr address{};
-  if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
-  return address;
-}
-
-sockaddr_in MakeAddress(in_addr address, UINT port) {
-  sockaddr_in result{};
-  result.sin_family = AF_INET;
-  result.sin_addr = address;
-  result.sin_port = htons(static_cast<std::uint16_t>(port & 0xFFFF));
-  return result;
-}
-
-// A dotted address as it is, any other text looked up: the first IPv4 address found. 0, or
-// the id of why there is none.
-DWORD Resolve(const std::string& host, in_addr* address) {
-  if (auto dotted = ParseDotted(host)) {
-    *address = *dotted;
-    return 0;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const int result = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  if (result != 0) return net::ErrorIdFromResolver(result, errno);
-  *address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-  freeaddrinfo(found);
-  return 0;
-}
-
-void ToText(const sockaddr_in& address, CString& text, UINT& port) {
-  char dotted[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &address.sin_addr, dotted, sizeof(dotted));
-  text = CString(FromUtf8(dotted));
-  port = ntohs(address.sin_port);
+void ToText(const net::sys::Endpoint& endpoint, CString& text, UINT& port) {
+  text = CString(FromUtf8(net::sys::DottedText(endpoint.address)));
+  port = endpoint.port;
 }
 
 BOOL Failed(DWORD error) {
@@ -78,17 +37,18 @@ BOOL CAsyncSocket::Create(UINT socketPort, int socketType, long events, LPCWSTR 
   if (socketType != SOCK_STREAM) return Failed(WSAESOCKTNOSUPPORT);
   net::Reactor* reactor = net::Reactor::Current();
   if (!reactor) return Failed(WSANOTINITIALISED);
-  in_addr address{htonl(INADDR_ANY)};
+  net::sys::Endpoint local{net::sys::kAnyAddress, static_cast<std::uint16_t>(socketPort & 0xFFFF)};
   if (socketAddress && *socketAddress) {
-    const auto dotted = ParseDotted(ToUtf8(socketAddress));
-    if (!dotted || dotted->s_addr == htonl(INADDR_BROADCAST)) return Failed(WSAEINVAL);
-    address = *dotted;
+    // Only dotted text names a local address; the broadcast address cannot be bound.
+    const auto dotted = net::sys::ParseDotted(ToUtf8(socketAddress));
+    if (!dotted || *dotted == net::sys::kBroadcastAddress) return Failed(WSAEINVAL);
+    local.address = *dotted;
   }
   const net::sys::Result<int> socket = net::sys::Socket();
   if (!socket.ok()) return Failed(socket.error);
   // Lets a new listening socket bind the port while connections accepted on it are still open.
-  DWORD error = (socketPort & 0xFFFF) == 0 ? 0 : net::sys::SetReuseAddress(socket.value);
-  if (error == 0) error = net::sys::Bind(socket.value, MakeAddress(address, socketPort));
+  DWORD error = local.port == 0 ? 0 : net::sys::SetReuseAddress(socket.value);
+  if (error == 0) error = net::sys::Bind(socket.value, local);
   if (error != 0) {
     net::sys::Close(socket.value);
     return Failed(error);
@@ -102,7 +62,7 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& connected, void* address, int* addressLe
   net::Reactor* reactor = net::Reactor::Current();
   if (!reactor) return Failed(WSANOTINITIALISED);
   if (DWORD error = m_watch->AcceptCalled()) return Failed(error);
-  sockaddr_in peer{};
+  net::sys::Endpoint peer;
   const net::sys::Result<int> accepted = net::sys::Accept(net::sys::ToFd(m_hSocket), &peer);
   if (!accepted.ok()) {
     if (accepted.error == WSAEMFILE) m_watch->AcceptOutOfDescriptors();
@@ -115,18 +75,16 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& connected, void* address, int* addressLe
     connected.Close();  // it could never be told of anything
     return Failed(error);
   }
-  if (address && addressLength) {
-    std::memcpy(address, &peer, static_cast<std::size_t>(std::clamp<int>(*addressLength, 0, sizeof(peer))));
-    *addressLength = sizeof(peer);
-  }
+  if (address && addressLength) *addressLength = net::sys::CopySystemAddress(peer, address, *addressLength);
   return TRUE;
 }
 
 BOOL CAsyncSocket::Connect(LPCWSTR hostAddress, UINT hostPort) {
   if (!m_watch) return Failed(WSAENOTSOCK);
-  in_addr address{};
-  if (DWORD error = Resolve(ToUtf8(hostAddress ? hostAddress : u""), &address)) return Failed(error);
-  const DWORD result = net::sys::Connect(net::sys::ToFd(m_hSocket), MakeAddress(address, hostPort));
+  const net::sys::Result<std::uint32_t> address = net::sys::Resolve(ToUtf8(hostAddress ? hostAddress : u""));
+  if (!address.ok()) return Failed(address.error);
+  const DWORD result = net::sys::Connect(net::sys::ToFd(m_hSocket),
+                                         {address.value, static_cast<std::uint16_t>(hostPort & 0xFFFF)});
   if (result != 0 && result != WSAEINPROGRESS) return Failed(result);  // failed at once: nothing follows
   // Even a connect that succeeded at once is reported from the loop, as the program expects.
   if (DWORD error = m_watch->StartConnecting()) return Failed(error);
@@ -135,7 +93,7 @@ BOOL CAsyncSocket::Connect(LPCWSTR hostAddress, UINT hostPort) {
 
 BOOL CAsyncSocket::GetPeerName(CString& peerAddress, UINT& peerPort) {
   if (!m_watch) return Failed(WSAENOTSOCK);
-  sockaddr_in address{};
+  net::sys::Endpoint address;
   if (DWORD error = net::sys::PeerName(net::sys::ToFd(m_hSocket), &address)) return Failed(error);
   ToText(address, peerAddress, peerPort);
   return TRUE;
@@ -143,7 +101,7 @@ BOOL CAsyncSocket::GetPeerName(CString& peerAddress, UINT& peerPort) {
 
 BOOL CAsyncSocket::GetSockName(CString& address, UINT& port) {
   if (!m_watch) return Failed(WSAENOTSOCK);
-  sockaddr_in local{};
+  net::sys::Endpoint local;
   if (DWORD error = net::sys::SockName(net::sys::ToFd(m_hSocket), &local)) return Failed(error);
   ToText(local, address, port);
   return TRUE;

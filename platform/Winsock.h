@@ -1,9 +1,17 @@
 #pragma once
 // The socket calls the programs make directly, the thread's last error and the system's
 // error texts. Error ids are Winsock's, whatever errno said.
-#include <sys/socket.h>  // SOCK_STREAM has the same value on both systems
+// The system's socket headers are not included: a program sees no C library socket call.
+#include <concepts>
+#include <type_traits>
 
 #include "platform/WinTypes.h"
+
+// The one socket type there is, TCP. Linux names it too, with the same value: a file of the layer
+// or a test that uses the system's sockets as well includes the system's headers first.
+#ifndef SOCK_STREAM
+constexpr int SOCK_STREAM = 1;
+#endif
 
 constexpr int WSAEINTR = 10004;
 constexpr int WSAEBADF = 10009;
@@ -65,6 +73,27 @@ namespace winsock {
 int listen(SOCKET socket, int backlog);
 int shutdown(SOCKET socket, int how);
 }  // namespace winsock
+
+// A C library socket call made on a SOCKET would pass the layer by, and the notifications would
+// never come (a plain listen: no OnAccept, ever). None of them compiles on one, or on an object
+// that holds one; a plain int is a descriptor of the layer's own files (or a test's peer), for
+// which the C library's own is left alone.
+template <typename Handle>
+concept SocketHandle = std::convertible_to<Handle, SOCKET> && !std::same_as<std::remove_cvref_t<Handle>, int>;
+template <SocketHandle Socket, typename... Rest> int accept(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int bind(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int connect(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int listen(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int shutdown(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int send(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int sendto(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int recv(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int recvfrom(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int getsockopt(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int setsockopt(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int getpeername(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int getsockname(Socket&&, Rest&&...) = delete;
+template <SocketHandle Socket, typename... Rest> int close(Socket&&, Rest&&...) = delete;
 
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;

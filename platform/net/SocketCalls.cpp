@@ -1,7 +1,10 @@
 // The socket system calls, each wrapped once, and the descriptors kept back for the toolkit.
 #include "platform/net/SocketCalls.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -12,8 +15,8 @@
 #include <cassert>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
-#include "platform/Winsock.h"
 #include "platform/net/ErrorIds.h"
 
 namespace net::sys {
@@ -70,6 +73,26 @@ Result<int> NewDescriptor(Call call) {
   return {-1, Failure(error)};
 }
 
+sockaddr_in SystemAddress(const Endpoint& endpoint) {
+  sockaddr_in result{};
+  result.sin_family = AF_INET;
+  result.sin_addr.s_addr = htonl(endpoint.address);
+  result.sin_port = htons(endpoint.port);
+  return result;
+}
+
+Endpoint FromSystem(const sockaddr_in& address) { return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)}; }
+
+// Runs a call that fills in a sockaddr_in, and gives back what it filled in.
+template <typename Call>
+DWORD NameCall(Endpoint* endpoint, Call call) {
+  sockaddr_in address{};
+  socklen_t length = sizeof(address);
+  if (call(reinterpret_cast<sockaddr*>(&address), &length) != 0) return Failure();
+  *endpoint = FromSystem(address);
+  return 0;
+}
+
 Result<std::size_t> Transferred(ssize_t count) {
   if (count >= 0) return {static_cast<std::size_t>(count), 0};
   return {0, Failure()};
@@ -77,26 +100,63 @@ Result<std::size_t> Transferred(ssize_t count) {
 
 }  // namespace
 
+std::optional<std::uint32_t> ParseDotted(const std::string& text) {
+  in_addr address{};
+  if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+  return ntohl(address.s_addr);
+}
+
+Result<std::uint32_t> Resolve(const std::string& host) {
+  if (auto dotted = ParseDotted(host)) return {*dotted, 0};
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int result = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (result != 0) return {0, ErrorIdFromResolver(result, errno)};
+  const std::uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+  freeaddrinfo(found);
+  return {address, 0};
+}
+
+std::string DottedText(std::uint32_t address) {
+  const in_addr system{htonl(address)};
+  char dotted[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &system, dotted, sizeof(dotted));
+  return dotted;
+}
+
+int CopySystemAddress(const Endpoint& endpoint, void* buffer, int size) {
+  const sockaddr_in address = SystemAddress(endpoint);
+  std::memcpy(buffer, &address, static_cast<std::size_t>(std::clamp<int>(size, 0, sizeof(address))));
+  return sizeof(address);
+}
+
 int ToFd(SOCKET socket) { return socket <= static_cast<SOCKET>(INT_MAX) ? static_cast<int>(socket) : -1; }
 
 Result<int> Socket() {
   return NewDescriptor([] { return ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP); });
 }
 
-Result<int> Accept(int fd, sockaddr_in* peer) {
-  return NewDescriptor([&] {
-    socklen_t length = sizeof(*peer);
-    return ::accept4(fd, reinterpret_cast<sockaddr*>(peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+Result<int> Accept(int fd, Endpoint* peer) {
+  sockaddr_in address{};
+  const Result<int> accepted = NewDescriptor([&] {
+    socklen_t length = sizeof(address);
+    return ::accept4(fd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
   });
+  if (accepted.ok()) *peer = FromSystem(address);
+  return accepted;
 }
 
-DWORD Bind(int fd, const sockaddr_in& address) {
+DWORD Bind(int fd, const Endpoint& endpoint) {
+  const sockaddr_in address = SystemAddress(endpoint);
   return Outcome(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
 }
 
 DWORD Listen(int fd, int backlog) { return Outcome(::listen(fd, backlog)); }
 
-DWORD Connect(int fd, const sockaddr_in& address) {
+DWORD Connect(int fd, const Endpoint& endpoint) {
+  const sockaddr_in address = SystemAddress(endpoint);
   return Outcome(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
 }
 
@@ -118,14 +178,12 @@ DWORD PendingError(int fd) {
   return error == 0 ? 0 : ErrorIdFromErrno(error);
 }
 
-DWORD PeerName(int fd, sockaddr_in* address) {
-  socklen_t length = sizeof(*address);
-  return Outcome(::getpeername(fd, reinterpret_cast<sockaddr*>(address), &length));
+DWORD PeerName(int fd, Endpoint* endpoint) {
+  return NameCall(endpoint, [fd](sockaddr* address, socklen_t* length) { return ::getpeername(fd, address, length); });
 }
 
-DWORD SockName(int fd, sockaddr_in* address) {
-  socklen_t length = sizeof(*address);
-  return Outcome(::getsockname(fd, reinterpret_cast<sockaddr*>(address), &length));
+DWORD SockName(int fd, Endpoint* endpoint) {
+  return NameCall(endpoint, [fd](sockaddr* address, socklen_t* length) { return ::getsockname(fd, address, length); });
 }
 
 Result<std::size_t> Send(int fd, const void* buffer, std::size_t length, int flags) {

@@ -1,12 +1,12 @@
 #pragma once
-// Each socket system call the layer makes, wrapped once. A call that makes something returns it
-// in a Result; a call that makes nothing returns 0 or the Winsock id of its failure. None of them
-// touches the thread's last error: that is the public calls' business.
-#include <netinet/in.h>
-#include <sys/types.h>
-
+// Each socket system call the layer makes, wrapped once, and the address conversions. A call that
+// makes something returns it in a Result; a call that makes nothing returns 0 or the Winsock id of
+// its failure. None of them touches the thread's last error: that is the public calls' business.
+// The system's socket headers stay behind this file: only the layer's net/ sources include them.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/WinTypes.h"
 
@@ -20,23 +20,40 @@ struct Result {
   bool ok() const { return error == 0; }
 };
 
+// An IPv4 address and port, both in host byte order.
+struct Endpoint {
+  std::uint32_t address = 0;
+  std::uint16_t port = 0;
+};
+constexpr std::uint32_t kAnyAddress = 0;
+constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFF;
+
+// Only dotted IPv4 text names an address here.
+std::optional<std::uint32_t> ParseDotted(const std::string& text);
+// A dotted address as it is, any other text looked up: the first IPv4 address found.
+Result<std::uint32_t> Resolve(const std::string& host);
+std::string DottedText(std::uint32_t address);
+// The system's own form of an endpoint (a sockaddr_in) into a caller's buffer, cut to its size;
+// returns the form's full size.
+int CopySystemAddress(const Endpoint& endpoint, void* buffer, int size);
+
 // A descriptor the layer may call a socket: a SOCKET value that fits a file descriptor.
 int ToFd(SOCKET socket);
 
 // IPv4 TCP, non-blocking and close-on-exec.
 Result<int> Socket();
-Result<int> Accept(int fd, sockaddr_in* peer);  // non-blocking and close-on-exec as well
-DWORD Bind(int fd, const sockaddr_in& address);
+Result<int> Accept(int fd, Endpoint* peer);  // non-blocking and close-on-exec as well
+DWORD Bind(int fd, const Endpoint& address);
 DWORD Listen(int fd, int backlog);
 // 0 when connected at once, WSAEINPROGRESS while under way, or the id of the failure.
-DWORD Connect(int fd, const sockaddr_in& address);
+DWORD Connect(int fd, const Endpoint& address);
 DWORD Shutdown(int fd, int how);
 DWORD Close(int fd);
 DWORD SetReuseAddress(int fd);
 // The outcome of a finished connect: 0 or the id.
 DWORD PendingError(int fd);
-DWORD PeerName(int fd, sockaddr_in* address);
-DWORD SockName(int fd, sockaddr_in* address);
+DWORD PeerName(int fd, Endpoint* address);
+DWORD SockName(int fd, Endpoint* address);
 // A send never raises SIGPIPE and never blocks.
 Result<std::size_t> Send(int fd, const void* buffer, std::size_t length, int flags);
 Result<std::size_t> Receive(int fd, void* buffer, std::size_t length, int flags);
