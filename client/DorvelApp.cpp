@@ -10,4 +10,7 @@ END_MESSAGE_MAP()
 
 CDorvelApp::CDorvelApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
 
-BOOL CDorvelApp::InitInstance() { return RunMainDialog<CDorvelDlg>(*this, IDP_SOCKETS_INIT_FAILED); }
+BOOL CDorvelApp::InitInstance() {
+  AfxSetResourceModule(DorvelResources());
+  return RunMainDialog<CDorvelDlg>(*this, IDP_SOCKETS_INIT_FAILED);
+}

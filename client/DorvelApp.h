@@ -1,5 +1,6 @@
 #pragma once
 // Dorvel's application object: start-up runs the main window as the whole program.
+#include "platform/DialogTemplate.h"
 #include "platform/WinApp.h"
 
 class CDorvelApp : public CWinApp {
@@ -9,3 +10,6 @@ class CDorvelApp : public CWinApp {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// What Dorvel carries besides its code; the application object hands it to the layer at start.
+const ResourceModule& DorvelResources();

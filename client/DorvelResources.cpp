@@ -1,7 +1,8 @@
-// What Dorvel carries besides its code: its window's template and its version; the string and
+// What Dorvel carries besides its code: its window's template; the string and
 // the icon both programs carry come from shared/.
 #include <iterator>
 
+#include "client/DorvelApp.h"
 #include "client/Resource.h"
 #include "platform/DialogTemplate.h"
 #include "shared/ProgramResources.h"
@@ -30,8 +31,7 @@ constexpr DialogTemplate kMainDialog = {
     u"Dorvel version 0.8.0",
     0, 0, 309, 287,
     kMainWindowStyle,
-    WS_EX_APPWINDOW,
-    8, u"MS Shell Dlg",
+    8,
     kMainDialogItems, std::size(kMainDialogItems),
 };
 const DialogTemplate* const kDialogs[] = {&kMainDialog};
@@ -40,8 +40,7 @@ const DialogTemplate* const kDialogs[] = {&kMainDialog};
 
 static_assert(IDP_SOCKETS_INIT_FAILED == kSocketsInitFailedStringId && IDR_MAINFRAME == kMainIconId);
 
-const ResourceModule& AfxGetResourceModule() {
-  static const ResourceModule module =
-      ProgramResources(kDialogs, {u"1.0.0.1", u"1.0.0.1", u"Dorvel", u"Dorvel.exe", u"Dorvel.exe"});
+const ResourceModule& DorvelResources() {
+  static const ResourceModule module = ProgramResources(kDialogs);
   return module;
 }

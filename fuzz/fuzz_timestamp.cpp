@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "shared/TimestampedLine.h"
+#include "shared/Timestamp.h"
 
 namespace {
 

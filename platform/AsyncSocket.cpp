@@ -44,7 +44,7 @@ BOOL CAsyncSocket::Create(UINT socketPort, int socketType, long events, LPCWSTR 
     if (!dotted || *dotted == net::sys::kBroadcastAddress) return Failed(WSAEINVAL);
     local.address = *dotted;
   }
-  const net::sys::Result<int> socket = net::sys::Socket();
+  const net::sys::Result<int> socket = reactor->OpenSocket();
   if (!socket.ok()) return Failed(socket.error);
   // Lets a new listening socket bind the port while connections accepted on it are still open.
   DWORD error = local.port == 0 ? 0 : net::sys::SetReuseAddress(socket.value);

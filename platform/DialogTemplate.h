@@ -29,9 +29,7 @@ struct DialogTemplate {
   LPCWSTR caption;
   int x, y, cx, cy;
   DWORD style;
-  DWORD exStyle;
-  int pointSize;
-  LPCWSTR faceName;
+  int pointSize;  // of the dialog's font; the toolkit's own face stands for the template's
   const DialogItem* items;
   std::size_t itemCount;
 };
@@ -47,15 +45,7 @@ struct IconResource {
   const char* const* xpm;
 };
 
-struct VersionResource {
-  LPCWSTR fileVersion;
-  LPCWSTR productVersion;
-  LPCWSTR fileDescription;
-  LPCWSTR internalName;
-  LPCWSTR originalFilename;
-};
-
-// Everything a program carries besides its code. Each program defines AfxGetResourceModule.
+// Everything a program carries besides its code.
 struct ResourceModule {
   const DialogTemplate* const* dialogs;
   std::size_t dialogCount;
@@ -63,10 +53,11 @@ struct ResourceModule {
   std::size_t stringCount;
   const IconResource* icons;
   std::size_t iconCount;
-  VersionResource version;
 };
 
-const ResourceModule& AfxGetResourceModule();
+// The program hands its resources to the layer at start, before it opens any window; the look-ups
+// find nothing until then. The module must live as long as the program.
+void AfxSetResourceModule(const ResourceModule& module);
 
 const DialogTemplate* FindDialogTemplate(UINT id);
 LPCWSTR FindStringResource(UINT id);

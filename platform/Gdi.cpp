@@ -8,7 +8,6 @@
 #include <map>
 
 #include "platform/DialogTemplate.h"
-#include "platform/Testing.h"
 #include "platform/ui/Painting.h"
 
 namespace {
@@ -35,7 +34,6 @@ std::map<std::uintptr_t, QPainter*>& PaintContexts() {
 }
 
 ui::PaintScope* g_innermostScope = nullptr;
-testing_support::DrawIconRecord g_lastDrawIcon;
 
 }  // namespace
 
@@ -88,7 +86,6 @@ int GetSystemMetrics(int index) {
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
-  g_lastDrawIcon = testing_support::DrawIconRecord{true, x, y, icon};
   const auto context = PaintContexts().find(reinterpret_cast<std::uintptr_t>(dc));
   const QIcon picture = ui::IconOf(icon);
   if (context == PaintContexts().end() || picture.isNull()) return FALSE;
@@ -111,9 +108,3 @@ CPaintDC::CPaintDC(CWnd* window) : m_window(window) {
 }
 
 CPaintDC::~CPaintDC() { PaintContexts().erase(reinterpret_cast<std::uintptr_t>(m_hDC)); }
-
-namespace testing_support {
-
-DrawIconRecord LastDrawIcon() { return g_lastDrawIcon; }
-
-}  // namespace testing_support

@@ -1,7 +1,9 @@
 #pragma once
 // What tests need of the layer: a headless application, a loop-pumping wait, message boxes
-// that are recorded and answered instead of shown, and the operations a person would perform.
+// that are read and answered for the test, and the operations a person would perform. Built
+// apart from the layer (platform_testing): no shipped program links any of it.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,8 @@ struct MessageBoxRecord {
   UINT type = 0;
   HWND owner = nullptr;
 };
-// Every message box goes to the handler instead of the screen; its result is the box's answer.
-// An empty handler restores real boxes.
+// Every message box, once it is open, goes to the handler, and is closed with the button its
+// result names. An empty handler leaves boxes to the person again.
 using MessageBoxHandler = std::function<int(const MessageBoxRecord&)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
@@ -50,16 +52,30 @@ bool HasFocus(HWND window);
 // Base units of the dialog's font in pixels, as used to convert dialog units.
 void DialogBaseUnits(HWND dialog, int& baseX, int& baseY);
 
-// Makes AfxSocketInit fail, for the start-up failure path.
-void FailSocketInit(bool fail);
+// While it lives, no socket can be opened, as on a system without them: AfxSocketInit fails.
+class SocketsUnavailable {
+ public:
+  SocketsUnavailable();
+  ~SocketsUnavailable();
+  SocketsUnavailable(const SocketsUnavailable&) = delete;
+  SocketsUnavailable& operator=(const SocketsUnavailable&) = delete;
 
-// The last DrawIcon call, for checking where a minimised dialog draws its icon.
-struct DrawIconRecord {
+ private:
+  struct Reactor;
+  std::unique_ptr<Reactor> m_reactor;
+};
+
+// What a window's painting drew (CPaintDC, from the paint call given), caught on a picture: the
+// bounds of the drawing, and whether it is exactly an icon drawn there.
+struct PaintRecord {
   bool drawn = false;
   int x = 0;
   int y = 0;
-  HICON icon = nullptr;
+  int width = 0;
+  int height = 0;
+  std::shared_ptr<const class QImage> picture;
+  bool ShowsIcon(HICON icon) const;
 };
-DrawIconRecord LastDrawIcon();
+PaintRecord RecordPainting(HWND window, const std::function<void()>& paint);
 
 }  // namespace testing_support

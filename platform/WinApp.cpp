@@ -10,7 +10,6 @@
 #include <clocale>
 
 #include "platform/DialogTemplate.h"
-#include "platform/Testing.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
 #include "platform/ui/MessageBoxes.h"
@@ -19,8 +18,6 @@
 namespace {
 
 CWinApp* g_app = nullptr;
-bool g_failSocketInit = false;
-constexpr UINT kIconInformation = 0x40;
 
 QString HelpFile(const QString& appName) {
   const QString relative = QStringLiteral("doc/%1/%1.html").arg(appName);
@@ -59,14 +56,15 @@ void CWinApp::OnHelp() {
   if (!file.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return;
   CString text;
   text.Format(u"No help is installed for %s.", m_strAppName);
-  ui::ShowMessageBox(MainWindowHandle(), text, ui::ApplicationName(), MB_OK | kIconInformation);
+  ui::ShowMessageBox(MainWindowHandle(), text, ui::ApplicationName(), MB_OK | MB_ICONINFORMATION);
 }
 
 CWinApp* AfxGetApp() { return g_app; }
 
 BOOL AfxSocketInit(void* /*data*/) {
-  if (g_failSocketInit) return FALSE;
-  const net::sys::Result<int> probe = net::sys::Socket();
+  net::Reactor* reactor = net::Reactor::Current();
+  if (!reactor) return FALSE;
+  const net::sys::Result<int> probe = reactor->OpenSocket();
   if (!probe.ok()) return FALSE;
   net::sys::Close(probe.value);
   return TRUE;
@@ -106,9 +104,3 @@ int AfxWinMain(int argc, char** argv) {
   app->InitInstance();
   return 0;
 }
-
-namespace testing_support {
-
-void FailSocketInit(bool fail) { g_failSocketInit = fail; }
-
-}  // namespace testing_support

@@ -24,7 +24,7 @@ class CWinApp : public CCmdTarget {
 
 CWinApp* AfxGetApp();
 
-// TRUE when an IPv4 TCP socket can be created.
+// TRUE when an IPv4 TCP socket can be created (by the reactor the entry point made).
 BOOL AfxSocketInit(void* data = nullptr);
 void AfxEnableControlContainer();
 void ControlBarCleanUp();

@@ -77,7 +77,9 @@ constexpr UINT IPM_GETADDRESS = 0x0466;   // WM_USER + 102
 // Message box styles and results.
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_ICONSTOP = 0x0010;
+constexpr UINT MB_ICONQUESTION = 0x0020;
 constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+constexpr UINT MB_ICONINFORMATION = 0x0040;
 constexpr UINT MB_ICONMASK = 0x00F0;
 
 // System metrics.
@@ -98,7 +100,6 @@ constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD DS_SETFONT = 0x00000040;
 constexpr DWORD DS_FIXEDSYS = 0x00000008;
-constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;

@@ -10,4 +10,7 @@ END_MESSAGE_MAP()
 
 CKestraneApp::CKestraneApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
 
-BOOL CKestraneApp::InitInstance() { return RunMainDialog<CKestraneDlg>(*this, IDP_SOCKETS_INIT_FAILED); }
+BOOL CKestraneApp::InitInstance() {
+  AfxSetResourceModule(KestraneResources());
+  return RunMainDialog<CKestraneDlg>(*this, IDP_SOCKETS_INIT_FAILED);
+}

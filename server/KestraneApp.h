@@ -1,5 +1,6 @@
 #pragma once
 // Kestrane's application object: start-up runs the main window as the whole program.
+#include "platform/DialogTemplate.h"
 #include "platform/WinApp.h"
 
 class CKestraneApp : public CWinApp {
@@ -9,3 +10,6 @@ class CKestraneApp : public CWinApp {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// What Kestrane carries besides its code; the application object hands it to the layer at start.
+const ResourceModule& KestraneResources();

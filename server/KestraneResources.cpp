@@ -1,8 +1,9 @@
-// What Kestrane carries besides its code: its window's template and its version; the string and
+// What Kestrane carries besides its code: its window's template; the string and
 // the icon both programs carry come from shared/.
 #include <iterator>
 
 #include "platform/DialogTemplate.h"
+#include "server/KestraneApp.h"
 #include "server/Resource.h"
 #include "shared/ProgramResources.h"
 
@@ -32,8 +33,7 @@ constexpr DialogTemplate kMainDialog = {
     u"Kestrane version 0.8.0",
     0, 0, 309, 350,
     kMainWindowStyle,
-    WS_EX_APPWINDOW,
-    8, u"MS Shell Dlg",
+    8,
     kMainDialogItems, std::size(kMainDialogItems),
 };
 const DialogTemplate* const kDialogs[] = {&kMainDialog};
@@ -42,8 +42,7 @@ const DialogTemplate* const kDialogs[] = {&kMainDialog};
 
 static_assert(IDP_SOCKETS_INIT_FAILED == kSocketsInitFailedStringId && IDR_MAINFRAME == kMainIconId);
 
-const ResourceModule& AfxGetResourceModule() {
-  static const ResourceModule module =
-      ProgramResources(kDialogs, {u"1.0.0.1", u"1.0.0.1", u"Kestrane", u"Kestrane.exe", u"Kestrane.exe"});
+const ResourceModule& KestraneResources() {
+  static const ResourceModule module = ProgramResources(kDialogs);
   return module;
 }

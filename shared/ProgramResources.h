@@ -1,6 +1,6 @@
 #pragma once
 // The resources both programs carry alike, string 103 and icon 128, put together with a
-// program's own dialog templates and version record.
+// program's own dialog templates.
 #include <span>
 
 #include "platform/DialogTemplate.h"
@@ -8,4 +8,4 @@
 constexpr UINT kSocketsInitFailedStringId = 103;
 constexpr UINT kMainIconId = 128;
 
-ResourceModule ProgramResources(std::span<const DialogTemplate* const> dialogs, const VersionResource& version);
+ResourceModule ProgramResources(std::span<const DialogTemplate* const> dialogs);

@@ -15,6 +15,7 @@
 #include "platform/Wnd.h"
 #include "platform/net/Reactor.h"
 #include "platform/ui/MessageBoxes.h"
+#include "client/DorvelApp.h"
 
 // Dorvel's window, telling the benchmark of every received message once it is listed.
 class CBenchDorvelDlg : public CDorvelDlg {
@@ -114,6 +115,7 @@ int Flood(long long bytes, int referenceRuns, const std::string& text, int runs)
 int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
   net::Reactor reactor(ui::ReportNotificationException);
+  AfxSetResourceModule(DorvelResources());
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "flood")
     return Flood(argc > 2 ? std::atoll(argv[2]) : 200'000'000, argc > 3 ? std::atoi(argv[3]) : 3, argc > 4 ? argv[4] : "cycle",

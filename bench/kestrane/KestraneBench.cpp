@@ -23,6 +23,7 @@
 #include "platform/Wnd.h"
 #include "platform/net/Reactor.h"
 #include "platform/ui/MessageBoxes.h"
+#include "server/KestraneApp.h"
 
 namespace {
 
@@ -460,6 +461,7 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
 int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
   net::Reactor reactor(ui::ReportNotificationException);
+  AfxSetResourceModule(KestraneResources());
   const std::string mode = argc > 1 ? argv[1] : "";
   auto arg = [&](int i, long long fallback) { return argc > i ? std::atoll(argv[i]) : fallback; };
   if (mode == "flood")

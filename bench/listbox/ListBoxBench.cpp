@@ -13,6 +13,7 @@
 #include "platform/Testing.h"
 #include "platform/Wnd.h"
 #include "platform/ui/SortedLines.h"
+#include "server/KestraneApp.h"
 #include "server/KestraneDlg.h"
 
 namespace {
@@ -43,6 +44,7 @@ void Row(const std::string& what, double ours, double reference, const char* uni
 
 int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
+  AfxSetResourceModule(KestraneResources());
   const int count = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
   std::mt19937 random(2024);
   const std::vector<std::u16string> lines = listbench::Lines(count, random);

@@ -17,15 +17,17 @@ constexpr DialogItem kItems[] = {
 
 constexpr DialogTemplate kDialog = {
     IDD_EMPTY, u"Empty dialog", 0, 0, 170, 62,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS, WS_EX_APPWINDOW,
-    8, u"MS Shell Dlg", kItems, std::size(kItems),
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS,
+    8, kItems, std::size(kItems),
 };
 
 const DialogTemplate* const kDialogs[] = {&kDialog};
+const ResourceModule kResources = {kDialogs, std::size(kDialogs), nullptr, 0, nullptr, 0};
 
 class CEmptyApp : public CWinApp {
  public:
   BOOL InitInstance() override {
+    AfxSetResourceModule(kResources);
     CDialog dialog(IDD_EMPTY);
     m_pMainWnd = &dialog;
     dialog.DoModal();
@@ -37,11 +39,3 @@ class CEmptyApp : public CWinApp {
 CEmptyApp theApp;
 
 }  // namespace
-
-const ResourceModule& AfxGetResourceModule() {
-  static const ResourceModule module = {
-      kDialogs, std::size(kDialogs), nullptr, 0, nullptr, 0,
-      {u"1.0", u"1.0", u"Empty dialog", u"EmptyDialog", u"EmptyDialog"},
-  };
-  return module;
-}

@@ -68,6 +68,8 @@ SocketWatch* Reactor::Find(int fd, std::uint64_t serial) const {
   return watch && watch->m_serial == serial ? watch : nullptr;
 }
 
+sys::Result<int> Reactor::OpenSocket() { return sys::Socket(); }
+
 std::uint64_t Reactor::Register(SocketWatch& watch, int fd) {
   const auto index = static_cast<std::size_t>(fd);
   if (index >= m_watches.size()) m_watches.resize(index + 1, nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "platform/net/SocketCalls.h"
 
 class QObject;
 class QSocketNotifier;
@@ -42,6 +43,10 @@ class Reactor {
 
   // The watch of a descriptor, if a socket object of this reactor holds it.
   SocketWatch* Find(int fd) const;
+
+  // A new socket (IPv4 TCP, non-blocking) for a socket object, or for AfxSocketInit's probe: the
+  // descriptor, or the id of why there is none. Virtual so that a test can have sockets missing.
+  virtual sys::Result<int> OpenSocket();
 
  protected:
   // Changes what the readiness set watches a descriptor for: 0, or the id of why it could not.

@@ -16,22 +16,15 @@ constexpr UINT kTypeMask = 0x0F;
 constexpr UINT kOkCancel = 0x01;
 constexpr UINT kYesNoCancel = 0x03;
 constexpr UINT kYesNo = 0x04;
-constexpr UINT kIconQuestion = 0x20;
-constexpr UINT kIconInformation = 0x40;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
-
-testing_support::MessageBoxHandler& Handler() {
-  static testing_support::MessageBoxHandler handler;
-  return handler;
-}
 
 QMessageBox::Icon IconOf(UINT type) {
   switch (type & MB_ICONMASK) {
     case MB_ICONSTOP: return QMessageBox::Critical;
-    case kIconQuestion: return QMessageBox::Question;
+    case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case kIconInformation: return QMessageBox::Information;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
   }
 }
@@ -56,14 +49,7 @@ int AnswerOf(int button) {
 
 }  // namespace
 
-void SetMessageBoxHandler(testing_support::MessageBoxHandler handler) { Handler() = std::move(handler); }
-
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {
-  if (Handler()) {
-    // A copy: the handler may replace itself while it runs.
-    const testing_support::MessageBoxHandler handler = Handler();
-    return handler(testing_support::MessageBoxRecord{text, caption, type, owner});
-  }
   QWidget* parent = nullptr;
   if (Window* window = Lookup(owner)) parent = window->Widget() ? window->Widget()->window() : nullptr;
   QMessageBox box(IconOf(type), ToQString(caption.view()), ToQString(text.view()), ButtonsOf(type), parent);

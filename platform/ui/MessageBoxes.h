@@ -1,16 +1,14 @@
 #pragma once
 // Every message box of the layer: the programs' own, data exchange's and the dispatch's error box.
 // A box is modal to its owner's window and runs a nested loop in which socket notifications keep
-// arriving; tests may take the boxes instead (testing_support::SetMessageBoxHandler).
+// arriving.
 #include <exception>
 
 #include "platform/CString.h"
-#include "platform/Testing.h"
 
 namespace ui {
 
 int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
-void SetMessageBoxHandler(testing_support::MessageBoxHandler handler);
 
 // The application's name: the caption of its boxes.
 CString ApplicationName();

@@ -26,8 +26,7 @@ constexpr DialogTemplate kTestDialog = {
     u"Test dialog",
     0, 0, 280, 170,
     kMainWindowStyle,
-    WS_EX_APPWINDOW,
-    8, u"MS Shell Dlg",
+    8,
     kItems, std::size(kItems),
 };
 
@@ -53,12 +52,11 @@ const IconResource kIcons[] = {
 
 }  // namespace
 
-const ResourceModule& AfxGetResourceModule() {
+const ResourceModule& ResourcesUnderTest() {
   static const ResourceModule module = {
       kDialogs, std::size(kDialogs),
       kStrings, std::size(kStrings),
       kIcons, std::size(kIcons),
-      {u"1.0.0.1", u"1.0.0.1", u"Tests", u"tests", u"tests"},
   };
   return module;
 }

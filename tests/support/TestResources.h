@@ -19,6 +19,3 @@ constexpr int IDC_TEST_OTHER = 1005;
 // The list's place in dialog units, for layout checks.
 constexpr int kTestListX = 10, kTestListY = 80, kTestListCx = 200, kTestListCy = 60;
 
-// NOTE: the layer's libraries come after test_resources on the link line, so nothing in them can
-// pull this archive's object in. A reference from each test that includes this header does.
-[[gnu::used]] static const ResourceModule& (*const kTestResourceAnchor)() = &AfxGetResourceModule;

@@ -5,6 +5,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Time.h"
+#include "shared/Timestamp.h"
 #include "shared/TimestampedLine.h"
 #include "tests/support/TestDialog.h"
 

@@ -50,10 +50,11 @@ TEST(DorvelStartUp, SocketsInitFailureShowsTheMessageAndOpensNoWindow) {
     boxes.push_back(ToUtf8(box.text.view()));
     return IDOK;
   });
-  testing_support::FailSocketInit(true);
   CDorvelApp app;
-  EXPECT_EQ(app.InitInstance(), FALSE);
-  testing_support::FailSocketInit(false);
+  {
+    const testing_support::SocketsUnavailable noSockets;
+    EXPECT_EQ(app.InitInstance(), FALSE);
+  }
   testing_support::SetMessageBoxHandler(nullptr);
   EXPECT_THAT(boxes, ElementsAre("Windows sockets initialization failed."));
 }

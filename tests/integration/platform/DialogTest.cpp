@@ -210,14 +210,15 @@ TEST_F(DialogTest, IconsAndPainting) {
   EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
   EXPECT_FALSE(m_dialog.IsIconic());
 
-  CPaintDC dc(&m_dialog);
-  EXPECT_NE(dc.GetSafeHdc(), nullptr);
-  dc.DrawIcon(5, -3, icon);
-  const auto drawn = testing_support::LastDrawIcon();
-  EXPECT_TRUE(drawn.drawn);
+  const testing_support::PaintRecord drawn = testing_support::RecordPainting(m_dialog.m_hWnd, [&] {
+    CPaintDC dc(&m_dialog);
+    EXPECT_NE(dc.GetSafeHdc(), nullptr);
+    EXPECT_TRUE(dc.DrawIcon(5, -3, icon));
+  });
+  ASSERT_TRUE(drawn.drawn);
   EXPECT_EQ(drawn.x, 5);
   EXPECT_EQ(drawn.y, -3);
-  EXPECT_EQ(drawn.icon, icon);
+  EXPECT_TRUE(drawn.ShowsIcon(icon));
 }
 
 TEST(DialogModal, DoModalRunsUntilEndDialogAndReturnsItsResult) {
@@ -243,11 +244,13 @@ TEST(DialogModal, AMissingTemplateGivesMinusOne) {
   EXPECT_FALSE(dialog.Create());
 }
 
-TEST(SocketInit, SucceedsUnlessMadeToFail) {
+TEST(SocketInit, SucceedsUnlessSocketsAreMissing) {
   EXPECT_TRUE(AfxSocketInit());
-  testing_support::FailSocketInit(true);
-  EXPECT_FALSE(AfxSocketInit());
-  testing_support::FailSocketInit(false);
+  {
+    const testing_support::SocketsUnavailable noSockets;
+    EXPECT_FALSE(AfxSocketInit());
+  }
+  EXPECT_TRUE(AfxSocketInit());
 }
 
 }  // namespace

@@ -96,13 +96,13 @@ TEST_F(KestraneTest, EscapeClosesAtOnceEvenWithABadPort) {
 TEST_F(KestraneTest, MinimisedWindowDrawsItsIconCentred) {
   testing_support::Minimise(dialog.m_hWnd);
   ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.IsIconic() != FALSE; }));
-  SendMessageW(dialog.m_hWnd, WM_PAINT, 0, 0);
+  const testing_support::PaintRecord drawn =
+      testing_support::RecordPainting(dialog.m_hWnd, [&] { SendMessageW(dialog.m_hWnd, WM_PAINT, 0, 0); });
 
   RECT client;
   dialog.GetClientRect(&client);
-  const testing_support::DrawIconRecord drawn = testing_support::LastDrawIcon();
   ASSERT_TRUE(drawn.drawn);
-  EXPECT_EQ(drawn.icon, dialog.m_hIcon);
+  EXPECT_TRUE(drawn.ShowsIcon(dialog.m_hIcon));
   EXPECT_EQ(drawn.x, (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2);
   EXPECT_EQ(drawn.y, (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2);
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(dialog.m_hWnd, WM_QUERYDRAGICON, 0, 0)), dialog.m_hIcon);
@@ -114,10 +114,11 @@ TEST(KestraneStartUp, SocketsInitFailureShowsTheMessageAndOpensNoWindow) {
     boxes.push_back(box);
     return IDOK;
   });
-  testing_support::FailSocketInit(true);
   CKestraneApp app;
-  EXPECT_EQ(app.InitInstance(), FALSE);
-  testing_support::FailSocketInit(false);
+  {
+    const testing_support::SocketsUnavailable noSockets;
+    EXPECT_EQ(app.InitInstance(), FALSE);
+  }
   testing_support::SetMessageBoxHandler(nullptr);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(ToUtf8(boxes[0].text.view()), "Windows sockets initialization failed.");

@@ -15,7 +15,6 @@
 #include "platform/Wnd.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/ListBoxControl.h"
-#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 
@@ -30,8 +29,6 @@ QWidget* WidgetOf(HWND handle) {
 ui::ListBoxControl* ListOf(HWND handle) { return dynamic_cast<ui::ListBoxControl*>(ui::Lookup(handle)); }
 
 }  // namespace
-
-void SetMessageBoxHandler(MessageBoxHandler handler) { ui::SetMessageBoxHandler(std::move(handler)); }
 
 void PressKey(HWND window, Key key) {
   QWidget* widget = WidgetOf(window);

@@ -1,0 +1,14 @@
+#pragma once
+// The time stamp in front of each list line: the local time of day. Text only, no window.
+#include <ctime>
+
+#include "platform/CString.h"
+
+// "[HH:MM:SS] - " for the given local time; empty when it cannot be formatted.
+CString FormatTimestampPrefix(const std::tm& localTime);
+// The local time now. Raises the invalid-argument error when it cannot be formed.
+std::tm LocalTimeNow();
+// The prefix for now.
+CString TimestampPrefix();
+// The prefix for the given local time, then the text: one list line.
+CString TimestampedText(const std::tm& localTime, const CString& text);
