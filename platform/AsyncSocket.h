@@ -26,7 +26,7 @@ class CAsyncSocket {
   // 16 bits, watched for the events given. FALSE with the cause in GetLastError; a socket whose
   // bind failed is closed again.
   BOOL Create(UINT socketPort = 0, int socketType = SOCK_STREAM,
-              long events = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
+              long events = FD_READ | FD_WRITE | FD_ACCEPT | FD_CONNECT | FD_CLOSE,
               LPCWSTR socketAddress = nullptr);
   // Takes one waiting connection into the given object, which then gets the same watch.
   virtual BOOL Accept(CAsyncSocket& connected, void* address = nullptr, int* addressLength = nullptr);
@@ -42,7 +42,6 @@ class CAsyncSocket {
  protected:
   virtual void OnReceive(int errorCode);
   virtual void OnSend(int errorCode);
-  virtual void OnOutOfBandData(int errorCode);
   virtual void OnAccept(int errorCode);
   virtual void OnConnect(int errorCode);
   virtual void OnClose(int errorCode);

@@ -24,5 +24,3 @@ class CIPAddressCtrl : public CWnd {
 };
 
 class CButton : public CWnd {};
-
-class CStatic : public CWnd {};

@@ -60,7 +60,7 @@ constexpr int SD_BOTH = 2;
 
 constexpr long FD_READ = 0x01;
 constexpr long FD_WRITE = 0x02;
-constexpr long FD_OOB = 0x04;
+constexpr long FD_OOB = 0x04;  // accepted in a mask, never delivered: the programs read no urgent data
 constexpr long FD_ACCEPT = 0x08;
 constexpr long FD_CONNECT = 0x10;
 constexpr long FD_CLOSE = 0x20;

@@ -51,5 +51,3 @@ HWND GetFocus();
 inline WPARAM MAKEWPARAM(UINT low, UINT high) {
   return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
-inline UINT LOWORD(WPARAM value) { return static_cast<UINT>(value & 0xFFFF); }
-inline UINT HIWORD(WPARAM value) { return static_cast<UINT>((value >> 16) & 0xFFFF); }

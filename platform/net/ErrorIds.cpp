@@ -2,8 +2,6 @@
 // C library's text for that errno, in the language of the user's locale.
 #include "platform/net/ErrorIds.h"
 
-#include <iconv.h>
-#include <langinfo.h>
 #include <netdb.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/CodePage.h"
 #include "platform/Winsock.h"
 
 namespace net {
@@ -109,32 +108,13 @@ class UserMessages {
   }
 
  private:
-  std::u16string ToUtf16(const char* text) const {
-    iconv_t cd = iconv_open("UTF-16LE", nl_langinfo_l(CODESET, m_locale));
-    if (cd == reinterpret_cast<iconv_t>(-1)) return Latin1(text);
-    std::string_view in(text);
-    std::u16string out(in.size() + 1, u'\0');  // no charset has fewer bytes than characters
-    char* inPtr = const_cast<char*>(in.data());
-    std::size_t inLeft = in.size();
-    char* outPtr = reinterpret_cast<char*>(out.data());
-    std::size_t outLeft = out.size() * sizeof(char16_t);
-    while (inLeft > 0 && iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-      if (errno != EILSEQ && errno != EINVAL) break;
-      // A byte the charset does not know: show it as U+FFFD and go on.
-      *reinterpret_cast<char16_t*>(outPtr) = u'\uFFFD';
-      outPtr += sizeof(char16_t);
-      outLeft -= sizeof(char16_t);
-      ++inPtr;
-      --inLeft;
-    }
-    iconv_close(cd);
-    out.resize(out.size() - outLeft / sizeof(char16_t));
-    return out;
-  }
-
-  static std::u16string Latin1(const char* text) {
-    std::u16string out;
-    for (; *text; ++text) out += static_cast<char16_t>(static_cast<unsigned char>(*text));
+  // The texts come in the charset of the user's locale, which is the thread's code page.
+  static std::u16string ToUtf16(const char* text) {
+    const int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0) return {};
+    std::u16string out(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, out.data(), length);
+    out.resize(static_cast<std::size_t>(length) - 1);  // the terminating zero
     return out;
   }
 

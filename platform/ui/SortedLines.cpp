@@ -18,8 +18,6 @@ namespace {
 constexpr std::size_t kBlockEntries = 4096;
 using Block = std::vector<LineRef>;
 
-// A new line against a stored one, as strcmp answers. The new line is folded as it goes, since
-// two lines mostly differ within their time stamps and the rest is never looked at.
 // How many leading bytes two byte strings share, a block at a time.
 std::size_t CommonPrefix(const unsigned char* a, const unsigned char* b, std::size_t n) {
   constexpr std::size_t kBlock = 64;
@@ -29,6 +27,8 @@ std::size_t CommonPrefix(const unsigned char* a, const unsigned char* b, std::si
   return i;
 }
 
+// A new line against a stored one, as strcmp answers. The new line is folded as it goes, since
+// two lines mostly differ within their time stamps and the rest is never looked at.
 // Characters that are the same unfolded are the same folded, so a run of them is skipped without
 // looking anything up: a flood's lines often share long runs (same second, same client, similar
 // data). A key whose characters all fit in a byte comes in narrow too (else empty), so that it
@@ -105,7 +105,6 @@ struct SortedLines::Impl {
     return blocks[block][at];
   }
 
-  // Where a new line goes: after every line that does not sort after it.
   // The line in bytes when every character fits in one, else empty.
   std::string_view Narrow(std::u16string_view line) const {
     narrowKey.resize(line.size());
@@ -116,6 +115,7 @@ struct SortedLines::Impl {
     return narrowKey;
   }
 
+  // Where a new line goes: after every line that does not sort after it.
   int UpperBound(std::u16string_view line) const {
     const std::string_view narrow = Narrow(line);
     auto compare = [&](LineRef ref) { return CompareFolded(fold, line, narrow, storage.Text(ref)); };

@@ -6,20 +6,9 @@
 #include "platform/Exceptions.h"
 #include "platform/Time.h"
 #include "shared/Timestamp.h"
-#include "shared/TimestampedLine.h"
-#include "tests/support/TestDialog.h"
+#include "tests/support/TimeOfDay.h"
 
 namespace {
-
-std::tm TimeOfDay(int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = 124;
-  t.tm_mday = 1;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
 
 TEST(Timestamp, PrefixPadsEachField) {
   const CString prefix = FormatTimestampPrefix(TimeOfDay(9, 5, 3));
@@ -40,36 +29,6 @@ TEST(Timestamp, PrefixForNowHasTheShape) {
   EXPECT_EQ(prefix.substr(3, 1), u":");
   EXPECT_EQ(prefix.substr(6, 1), u":");
   EXPECT_EQ(prefix.substr(9), u"] - ");
-}
-
-class TimestampedLineTest : public OpenDialogTest {
- protected:
-  CListBox& List() { return m_dialog.m_list; }
-  std::u16string Line(int index) {
-    CString text;
-    List().GetText(index, text);
-    return text.str();
-  }
-};
-
-TEST_F(TimestampedLineTest, LineIsThePrefixThenTheText) {
-  AddTimestampedLine(List(), CString(u"Client1 message: hi"));
-  AddTimestampedLine(List(), CString());
-  ASSERT_EQ(List().GetCount(), 2);
-  // Same second or not, the prefix alone sorts before the longer line.
-  const std::u16string bare = Line(0);
-  const std::u16string full = Line(1);
-  EXPECT_EQ(bare.size(), 13u);
-  EXPECT_EQ(bare.substr(9), u"] - ");
-  EXPECT_EQ(full.size(), 13u + 19u);
-  EXPECT_EQ(full.substr(13), u"Client1 message: hi");
-}
-
-TEST_F(TimestampedLineTest, AddAndScrollPutsTheNewLineAtTheTop) {
-  for (int i = 10; i < 60; ++i) AddAndScroll(List(), CString(FromUtf8("line " + std::to_string(i))));
-  AddAndScroll(List(), CString(u"line 20a"));  // sorts in at index 11, far from the end
-  EXPECT_EQ(Line(11), u"line 20a");
-  EXPECT_EQ(List().GetTopIndex(), 11);
 }
 
 TEST(Time, LocalTimeRejectsTimesOutOfRange) {

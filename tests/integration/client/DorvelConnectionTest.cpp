@@ -1,5 +1,8 @@
 // Connecting, receiving, the kinds of close, and connecting again after each.
 #include "tests/integration/client/DorvelFixture.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -35,7 +38,7 @@ TEST_F(DorvelTest, ConnectDisablesTheButtonThenReadsDisconnect) {
 TEST_F(DorvelTest, RefusedAttemptShowsTheBoxThenTheLogAndConnectsAgainLater) {
   driver.Type(IDC_PORT, std::to_string(RefusingPort()));
   driver.Click(IDC_CONNECT);
-  ASSERT_TRUE(testing_support::PumpUntil([&] { return !driver.boxes.empty(); }));
+  ASSERT_TRUE(WaitFor("!driver.boxes.empty()", [&] { return !driver.boxes.empty(); }));
   ASSERT_EQ(driver.boxes.size(), 1u);
   const std::string text = ToUtf8(driver.boxes[0].text.view());
   EXPECT_THAT(text, StartsWith(" Client connect failed with error id 10061: "));

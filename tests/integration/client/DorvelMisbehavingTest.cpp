@@ -6,6 +6,9 @@
 #include "tests/integration/client/DorvelFixture.h"
 #include "tests/support/HostileConditions.h"
 #include "tests/support/ProcessProbe.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -114,7 +117,7 @@ TEST_F(DorvelMisbehavingTest, AttemptHangingOnAFullBacklogLeavesTheWindowRespons
   // While the handshake goes unanswered: the loop runs, clicks are handled, nothing spins.
   bool ranFromTheLoop = false;
   testing_support::RunLater(50, [&] { ranFromTheLoop = true; });
-  EXPECT_TRUE(testing_support::PumpUntil([&] { return ranFromTheLoop; }, 1000));
+  EXPECT_TRUE(WaitFor("ranFromTheLoop", [&] { return ranFromTheLoop; }, 1000));
   driver.Click(IDC_SEND);
   driver.Type(IDC_SEND_TEXT, "typed meanwhile");
   EXPECT_EQ(driver.Text(IDC_SEND_TEXT), "typed meanwhile");

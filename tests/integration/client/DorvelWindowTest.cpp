@@ -3,6 +3,9 @@
 #include "client/DorvelMessages.h"
 #include "platform/Wnd.h"
 #include "tests/integration/client/DorvelFixture.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 using ::testing::ElementsAre;
 
@@ -13,7 +16,7 @@ TEST_F(DorvelTest, FreshWindowShowsDefaultsWithFocusOnConnect) {
   EXPECT_EQ(driver.Count(IDC_RECV_LIST), 0);
   EXPECT_EQ(driver.Count(IDC_LOG_LIST), 0);
   EXPECT_TRUE(ButtonReads("Connect"));
-  EXPECT_TRUE(testing_support::PumpUntil([&] { return testing_support::HasFocus(driver.Item(IDC_CONNECT)); }));
+  EXPECT_TRUE(WaitFor("testing_support::HasFocus(driver.Item(IDC_CONNECT))", [&] { return testing_support::HasFocus(driver.Item(IDC_CONNECT)); }));
   CString caption;
   dialog.GetWindowText(caption);
   EXPECT_EQ(ToUtf8(caption.view()), "Dorvel version 0.8.0");

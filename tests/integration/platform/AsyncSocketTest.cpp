@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 
 #include "SocketTestSupport.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 namespace socket_test {
 namespace {
@@ -108,7 +111,7 @@ TEST_F(ListeningTest, ConnectAcceptExchangeAndClose) {
   EXPECT_EQ(clientPort, peerPort);
 
   ASSERT_EQ(5, client.Send("hello", 5));
-  ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Receive) > 0; }));
+  ASSERT_TRUE(WaitFor("accepted.Count(Event::Receive) > 0", [&] { return accepted.Count(Event::Receive) > 0; }));
   char buffer[16];
   ASSERT_EQ(5, accepted.Receive(buffer, sizeof(buffer)));
   EXPECT_EQ("hello", std::string(buffer, 5));
@@ -117,7 +120,7 @@ TEST_F(ListeningTest, ConnectAcceptExchangeAndClose) {
 
   client.Close();
   client.Close();  // a second Close does nothing
-  ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Close) > 0; }));
+  ASSERT_TRUE(WaitFor("accepted.Count(Event::Close) > 0", [&] { return accepted.Count(Event::Close) > 0; }));
   PumpFor(100);
   EXPECT_EQ((std::vector<Notification>{{Event::Receive, 0}, {Event::Close, 0}}), accepted.seen);
   EXPECT_EQ(1u, client.seen.size()) << "nothing is delivered for a closed socket";
@@ -128,7 +131,7 @@ TEST_F(ListeningTest, ConnectLooksUpAHostName) {
   ASSERT_TRUE(client.Create());
   EXPECT_FALSE(client.Connect(u"localhost", port));
   EXPECT_EQ(static_cast<DWORD>(WSAEWOULDBLOCK), GetLastError());
-  ASSERT_TRUE(PumpUntil([&] { return !client.seen.empty(); }));
+  ASSERT_TRUE(WaitFor("!client.seen.empty()", [&] { return !client.seen.empty(); }));
   EXPECT_EQ((std::vector<Notification>{{Event::Connect, 0}}), client.seen);
 }
 
@@ -137,7 +140,7 @@ TEST(AsyncSocketConnect, RefusedConnectIsReportedOnceThroughOnConnect) {
   ASSERT_TRUE(client.Create());
   EXPECT_FALSE(client.Connect(u"127.0.0.1", FreePort()));
   EXPECT_EQ(static_cast<DWORD>(WSAEWOULDBLOCK), GetLastError());
-  ASSERT_TRUE(PumpUntil([&] { return !client.seen.empty(); }));
+  ASSERT_TRUE(WaitFor("!client.seen.empty()", [&] { return !client.seen.empty(); }));
   PumpFor(100);
   EXPECT_EQ((std::vector<Notification>{{Event::Connect, WSAECONNREFUSED}}), client.seen);
 }
@@ -166,7 +169,7 @@ TEST_F(ListeningTest, AcceptWithNothingWaitingFailsAndLeavesTheObjectEmpty) {
 
 TEST_F(ListeningTest, AcceptFillsInThePeersAddress) {
   RawPeer peer(port);
-  ASSERT_TRUE(PumpUntil([&] { return listener.Count(Event::Accept) > 0; }));
+  ASSERT_TRUE(WaitFor("listener.Count(Event::Accept) > 0", [&] { return listener.Count(Event::Accept) > 0; }));
   CAsyncSocket connection;
   sockaddr_in address{};
   int length = sizeof(address);
@@ -188,7 +191,7 @@ TEST_F(ListeningTest, SendingToAResetPeerFailsWithoutASignal) {
     const linger abortive{1, 0};
     ::setsockopt(static_cast<int>(accepted.m_hSocket), SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive));
   }
-  ASSERT_TRUE(PumpUntil([&] { return client.Count(Event::Close) > 0; }));
+  ASSERT_TRUE(WaitFor("client.Count(Event::Close) > 0", [&] { return client.Count(Event::Close) > 0; }));
   for (int attempt = 0; attempt < 3; ++attempt) {
     SCOPED_TRACE(attempt);
     EXPECT_EQ(SOCKET_ERROR, client.Send("x", 1));
@@ -226,11 +229,11 @@ TEST(AsyncSocketScale, DescriptorsAbove1024Work) {
     ASSERT_TRUE(listener.GetSockName(address, port));
     ASSERT_TRUE(client.Create());
     client.Connect(u"127.0.0.1", port);
-    ASSERT_TRUE(PumpUntil([&] { return listener.Count(Event::Accept) > 0 && client.Count(Event::Connect) > 0; }));
+    ASSERT_TRUE(WaitFor("listener.Count(Event::Accept) > 0 && client.Count(Event::Connect) > 0", [&] { return listener.Count(Event::Accept) > 0 && client.Count(Event::Connect) > 0; }));
     ASSERT_TRUE(listener.Accept(accepted));
     EXPECT_GT(accepted.m_hSocket, 1024u);
     ASSERT_EQ(2, client.Send("hi", 2));
-    ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Receive) > 0; }));
+    ASSERT_TRUE(WaitFor("accepted.Count(Event::Receive) > 0", [&] { return accepted.Count(Event::Receive) > 0; }));
     EXPECT_EQ("hi", accepted.Drain());
   }
   for (int fd : fillers) ::close(fd);

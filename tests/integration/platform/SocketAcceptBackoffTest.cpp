@@ -7,6 +7,9 @@
 #include <chrono>
 
 #include "SocketTestSupport.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 namespace socket_test {
 namespace {
@@ -78,7 +81,7 @@ TEST_F(AcceptBackoffTest, AcceptFailsAFewTimesASecondAndResumesOnItsOwn) {
   FillDescriptors();
   client.Connect(u"127.0.0.1", port);
 
-  ASSERT_TRUE(PumpUntil([&] { return failures > 0; }));
+  ASSERT_TRUE(WaitFor("failures > 0", [&] { return failures > 0; }));
   const std::uint64_t activations = ActivationsWhilePumping(1000);
   EXPECT_LE(failures, 8) << "at most a few failures a second";
   EXPECT_GE(failures, 2) << "the listening socket is watched again after the pause";
@@ -87,7 +90,7 @@ TEST_F(AcceptBackoffTest, AcceptFailsAFewTimesASecondAndResumesOnItsOwn) {
   EXPECT_EQ(INVALID_SOCKET, connection.m_hSocket);
 
   ReleaseFillers();
-  ASSERT_TRUE(PumpUntil([&] { return connection.m_hSocket != INVALID_SOCKET; }, 3000));
+  ASSERT_TRUE(WaitFor("connection.m_hSocket != INVALID_SOCKET", [&] { return connection.m_hSocket != INVALID_SOCKET; }, 3000));
   EXPECT_EQ(1, client.Count(Event::Connect));
 }
 

@@ -7,6 +7,9 @@
 #include "platform/AsyncSocket.h"
 #include "platform/Testing.h"
 #include "tests/support/TestPeer.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 namespace {
 
@@ -34,10 +37,10 @@ TEST(SocketErrorBox, AnErrorInANotificationIsShownWithTheStopIconAndTheLoopGoesO
   ASSERT_TRUE(client.Create());
   client.Connect(u"127.0.0.1", server.Port());
   TestPeer accepted;
-  ASSERT_TRUE(testing_support::PumpUntil([&] { return (accepted = server.TryAccept()).IsOpen(); }));
+  ASSERT_TRUE(WaitFor("(accepted = server.TryAccept()).IsOpen()", [&] { return (accepted = server.TryAccept()).IsOpen(); }));
 
   ASSERT_TRUE(accepted.SendAll("ab"));
-  ASSERT_TRUE(testing_support::PumpUntil([&] { return client.receives == 2; }));
+  ASSERT_TRUE(WaitFor("client.receives == 2", [&] { return client.receives == 2; }));
   testing_support::SetMessageBoxHandler(nullptr);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(ToUtf8(boxes[0].text.view()), "the line could not be stored");

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 
 #include "SocketTestSupport.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 namespace socket_test {
 namespace {
@@ -24,7 +27,7 @@ TEST_F(ListeningTest, SocketDeletedInsideItsOwnOnClose) {
     RawPeer peer(port);
     AcceptInto(*connection);
   }
-  ASSERT_TRUE(PumpUntil([&] { return deleted; }));
+  ASSERT_TRUE(WaitFor("deleted", [&] { return deleted; }));
   PumpFor(100);
 }
 
@@ -45,7 +48,7 @@ TEST_F(ListeningTest, SocketDeletedInsideAnotherSocketsNotification) {
   AcceptInto(*connections[1]);
   first.Send("a");
   second.Send("b");
-  ASSERT_TRUE(PumpUntil([&] { return notified > 0; }));
+  ASSERT_TRUE(WaitFor("notified > 0", [&] { return notified > 0; }));
   PumpFor(100);
   EXPECT_EQ(1, notified);
   delete connections[0];
@@ -66,13 +69,13 @@ TEST_F(ListeningTest, DescriptorReusedInsideANotificationBelongsToTheNewSocket) 
   RawPeer a(port);
   AcceptInto(first);
   RawPeer b(port);
-  ASSERT_TRUE(PumpUntil([&] { return listener.Count(Event::Accept) > 1; }));  // b waits
+  ASSERT_TRUE(WaitFor("listener.Count(Event::Accept) > 1", [&] { return listener.Count(Event::Accept) > 1; }));  // b waits
   a.Send("x");
-  ASSERT_TRUE(PumpUntil([&] { return second.m_hSocket != INVALID_SOCKET; }));
+  ASSERT_TRUE(WaitFor("second.m_hSocket != INVALID_SOCKET", [&] { return second.m_hSocket != INVALID_SOCKET; }));
   PumpFor(100);
   EXPECT_TRUE(second.seen.empty()) << "b has sent nothing";
   b.Send("y");
-  ASSERT_TRUE(PumpUntil([&] { return second.Count(Event::Receive) > 0; }));
+  ASSERT_TRUE(WaitFor("second.Count(Event::Receive) > 0", [&] { return second.Count(Event::Receive) > 0; }));
   EXPECT_EQ("y", second.Drain());
   EXPECT_EQ(1u, first.seen.size());
 }
@@ -100,7 +103,7 @@ TEST_F(ListeningTest, DescriptorReusedWithinOneWakeUpGetsNothingOfTheOldSocket) 
   AcceptInto(*connections[1]);
   first.Send("a");
   second.Send("b");
-  ASSERT_TRUE(PumpUntil([&] { return freed != INVALID_SOCKET; }));
+  ASSERT_TRUE(WaitFor("freed != INVALID_SOCKET", [&] { return freed != INVALID_SOCKET; }));
   ASSERT_EQ(freed, reused.m_hSocket) << "the lowest free number is the one just closed";
   PumpFor(100);
   EXPECT_TRUE(reused.seen.empty()) << "nothing has connected to the new socket";

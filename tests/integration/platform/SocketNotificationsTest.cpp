@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "SocketTestSupport.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 namespace socket_test {
 namespace {
@@ -31,7 +34,7 @@ class AcceptedFromPeerTest : public ListeningTest {
 TEST_F(AcceptedFromPeerTest, EndOfStreamAfterDataClosesOnceWithEveryByteShown) {
   peer->Send("hello");
   peer->Close();
-  ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Close) > 0; }));
+  ASSERT_TRUE(WaitFor("accepted.Count(Event::Close) > 0", [&] { return accepted.Count(Event::Close) > 0; }));
   PumpFor(100);
   EXPECT_EQ("hello", received);
   EXPECT_EQ((std::vector<Notification>{{Event::Receive, 0}, {Event::Close, 0}}), accepted.seen);
@@ -42,7 +45,7 @@ TEST_F(AcceptedFromPeerTest, EndOfStreamAfterDataClosesOnceWithEveryByteShown) {
 TEST_F(AcceptedFromPeerTest, ResetAfterDataShowsTheDataThenClosesWithTheReset) {
   peer->Send("hello");
   peer->Reset();
-  ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Close) > 0; }));
+  ASSERT_TRUE(WaitFor("accepted.Count(Event::Close) > 0", [&] { return accepted.Count(Event::Close) > 0; }));
   PumpFor(100);
   EXPECT_EQ("hello", received);
   EXPECT_EQ((std::vector<Notification>{{Event::Receive, 0}, {Event::Close, WSAECONNRESET}}), accepted.seen);
@@ -56,7 +59,7 @@ TEST_F(AcceptedFromPeerTest, ResetAfterDataWithOneReceivePerNotification) {
   };
   peer->Send("hello");
   peer->Reset();
-  ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Close) > 0; }));
+  ASSERT_TRUE(WaitFor("accepted.Count(Event::Close) > 0", [&] { return accepted.Count(Event::Close) > 0; }));
   PumpFor(100);
   EXPECT_EQ("hello", received);
   EXPECT_EQ((std::vector<Notification>{{Event::Receive, 0}, {Event::Close, WSAECONNRESET}}), accepted.seen);
@@ -65,7 +68,7 @@ TEST_F(AcceptedFromPeerTest, ResetAfterDataWithOneReceivePerNotification) {
 // A half-closed socket stays readable for good: after OnClose it must not be watched.
 TEST_F(AcceptedFromPeerTest, HalfCloseIsReportedOnceAndTheLoopDoesNotSpin) {
   peer->ShutdownWrite();
-  ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Close) > 0; }));
+  ASSERT_TRUE(WaitFor("accepted.Count(Event::Close) > 0", [&] { return accepted.Count(Event::Close) > 0; }));
   EXPECT_LE(ActivationsWhilePumping(200), 1u);
   EXPECT_EQ((std::vector<Notification>{{Event::Close, 0}}), accepted.seen);
   // The socket still sends: only the peer's direction ended.
@@ -79,13 +82,13 @@ TEST_F(AcceptedFromPeerTest, OnReceiveComesAgainOnlyAfterReceive) {
     if (e == Event::Receive && s.Count(Event::Receive) == 1) PumpFor(200);
   };
   peer->Send("abc");
-  ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Receive) > 0; }));
+  ASSERT_TRUE(WaitFor("accepted.Count(Event::Receive) > 0", [&] { return accepted.Count(Event::Receive) > 0; }));
   EXPECT_LE(ActivationsWhilePumping(100), 1u) << "unread data must not keep waking the loop";
   EXPECT_EQ(1, accepted.Count(Event::Receive));
 
   char one;
   ASSERT_EQ(1, accepted.Receive(&one, 1));  // two bytes still wait
-  ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Receive) == 2; }));
+  ASSERT_TRUE(WaitFor("accepted.Count(Event::Receive) == 2", [&] { return accepted.Count(Event::Receive) == 2; }));
   PumpFor(100);
   EXPECT_EQ(2, accepted.Count(Event::Receive));
 }
@@ -96,7 +99,7 @@ TEST_F(ListeningTest, OnAcceptComesAgainOnlyAfterAccept) {
   };
   RawPeer first(port);
   RawPeer second(port);
-  ASSERT_TRUE(PumpUntil([&] { return listener.Count(Event::Accept) > 0; }));
+  ASSERT_TRUE(WaitFor("listener.Count(Event::Accept) > 0", [&] { return listener.Count(Event::Accept) > 0; }));
   PumpFor(100);
   EXPECT_EQ(1, listener.Count(Event::Accept));
 
@@ -116,7 +119,7 @@ TEST_F(ListeningTest, OwnShutdownIsReportedOnlyToThePeer) {
     ConnectPair(client, accepted);
     ASSERT_EQ(0, winsock::shutdown(client.m_hSocket, how));
     if (how != SD_RECEIVE) {
-      ASSERT_TRUE(PumpUntil([&] { return accepted.Count(Event::Close) > 0; }));
+      ASSERT_TRUE(WaitFor("accepted.Count(Event::Close) > 0", [&] { return accepted.Count(Event::Close) > 0; }));
     }
     PumpFor(100);
     EXPECT_EQ(how == SD_RECEIVE ? 0 : 1, accepted.Count(Event::Close));
@@ -183,9 +186,9 @@ TEST_F(AcceptedFromPeerTest, ExceptionInANotificationGoesToTheHandler) {
     throw std::runtime_error("no memory for the line");
   };
   peer->Send("a");
-  ASSERT_TRUE(testing_support::PumpUntil([] { return g_escaped == 1; }));
+  ASSERT_TRUE(WaitFor("g_escaped == 1", [] { return g_escaped == 1; }));
   peer->Send("b");
-  ASSERT_TRUE(testing_support::PumpUntil([] { return g_escaped == 2; }));
+  ASSERT_TRUE(WaitFor("g_escaped == 2", [] { return g_escaped == 2; }));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/HostileConditions.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 #if defined(KD_EXPECT_FORTIFY) && !(defined(__USE_FORTIFY_LEVEL) && __USE_FORTIFY_LEVEL >= 2)
 #error "this build was meant to check descriptor sets, but _FORTIFY_SOURCE is not in effect"
@@ -53,5 +56,5 @@ TEST_F(KestraneTest, TwelveHundredConnectionsAtOnceAndTheLastOneTalksBothWays) {
   // Everyone leaves; the listing empties.
   peers.clear();
   EXPECT_TRUE(driver.WaitForCount(IDC_CLIENT_LIST, 0, 20000));
-  EXPECT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_connections.empty(); }));
+  EXPECT_TRUE(WaitFor("dialog.m_listenSocket.m_connections.empty()", [&] { return dialog.m_listenSocket.m_connections.empty(); }));
 }

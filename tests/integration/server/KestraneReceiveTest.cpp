@@ -2,6 +2,9 @@
 #include <set>
 
 #include "tests/integration/server/KestraneFixture.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -137,10 +140,10 @@ TEST_F(KestraneTest, TwoHundredShortLivedClientsLeaveNothingBehind) {
     ASSERT_TRUE(peer.SendAll("x"));
     peer.Close();
     // One at a time, so that the backlog of 5 never overflows.
-    ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_nClientCount == i; }));
+    ASSERT_TRUE(WaitFor("dialog.m_listenSocket.m_nClientCount == i", [&] { return dialog.m_listenSocket.m_nClientCount == i; }));
   }
   ASSERT_TRUE(driver.WaitForCount(IDC_CLIENT_LIST, 0, 20000));
-  ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_connections.empty(); }));
+  ASSERT_TRUE(WaitFor("dialog.m_listenSocket.m_connections.empty()", [&] { return dialog.m_listenSocket.m_connections.empty(); }));
 
   std::set<std::string> connected;
   for (const std::string& line : driver.UntimedLines(IDC_LOG_LIST))

@@ -5,6 +5,9 @@
 #include "server/KestraneApp.h"
 #include "server/KestraneMessages.h"
 #include "tests/integration/server/KestraneFixture.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -25,7 +28,7 @@ TEST_F(KestraneTest, FreshWindowShowsDefaultsWithFocusOnListen) {
   EXPECT_EQ(driver.Count(IDC_CLIENT_LIST), 0);
   EXPECT_EQ(driver.Count(IDC_RECV_LIST), 0);
   EXPECT_EQ(driver.Count(IDC_LOG_LIST), 0);
-  EXPECT_TRUE(testing_support::PumpUntil([&] { return testing_support::HasFocus(driver.Item(IDC_LISTEN)); }));
+  EXPECT_TRUE(WaitFor("testing_support::HasFocus(driver.Item(IDC_LISTEN))", [&] { return testing_support::HasFocus(driver.Item(IDC_LISTEN)); }));
   CString caption;
   dialog.GetWindowText(caption);
   EXPECT_EQ(ToUtf8(caption.view()), "Kestrane version 0.8.0");
@@ -82,20 +85,20 @@ TEST_F(KestraneTest, EnterWithABadPortShowsTheParseMessageAndKeepsTheWindowOpen)
 TEST_F(KestraneTest, EnterWithAGoodPortAndEscapeWithABadOneCloseTheWindow) {
   driver.Type(IDC_PORT, "7000");
   testing_support::PressKey(driver.Item(IDC_SEND_TEXT), testing_support::Key::Enter);
-  EXPECT_TRUE(testing_support::PumpUntil([&] { return !testing_support::IsVisible(dialog.m_hWnd); }));
+  EXPECT_TRUE(WaitFor("!testing_support::IsVisible(dialog.m_hWnd)", [&] { return !testing_support::IsVisible(dialog.m_hWnd); }));
   EXPECT_THAT(driver.boxes, IsEmpty());
 }
 
 TEST_F(KestraneTest, EscapeClosesAtOnceEvenWithABadPort) {
   driver.Type(IDC_PORT, "not a port");
   testing_support::PressKey(driver.Item(IDC_PORT), testing_support::Key::Escape);
-  EXPECT_TRUE(testing_support::PumpUntil([&] { return !testing_support::IsVisible(dialog.m_hWnd); }));
+  EXPECT_TRUE(WaitFor("!testing_support::IsVisible(dialog.m_hWnd)", [&] { return !testing_support::IsVisible(dialog.m_hWnd); }));
   EXPECT_THAT(driver.boxes, IsEmpty());
 }
 
 TEST_F(KestraneTest, MinimisedWindowDrawsItsIconCentred) {
   testing_support::Minimise(dialog.m_hWnd);
-  ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.IsIconic() != FALSE; }));
+  ASSERT_TRUE(WaitFor("dialog.IsIconic() != FALSE", [&] { return dialog.IsIconic() != FALSE; }));
   const testing_support::PaintRecord drawn =
       testing_support::RecordPainting(dialog.m_hWnd, [&] { SendMessageW(dialog.m_hWnd, WM_PAINT, 0, 0); });
 

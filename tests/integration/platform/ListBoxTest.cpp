@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "tests/support/TestDialog.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
 
 namespace {
 
@@ -158,7 +161,7 @@ TEST_F(ListBoxTest, TheViewCatchesUpWithAFloodOfLines) {
     List().SetTopIndex(Add(line.c_str()));
   }
   EXPECT_EQ(List().GetCount(), 5000);
-  EXPECT_TRUE(testing_support::PumpUntil([&] { return testing_support::ListTopIndex(List().m_hWnd) == List().GetTopIndex(); }));
+  EXPECT_TRUE(WaitFor("testing_support::ListTopIndex(List().m_hWnd) == List().GetTopIndex()", [&] { return testing_support::ListTopIndex(List().m_hWnd) == List().GetTopIndex(); }));
 }
 
 }  // namespace
