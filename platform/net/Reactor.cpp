@@ -42,9 +42,12 @@ Reactor::Reactor(ExceptionHandler handler)
 Reactor::~Reactor() {
   if (g_current == this) g_current = m_previous;
   // Sockets still open now (a server's connections when the program ends) stay open until the
-  // process is gone, and are never watched again.
+  // process is gone, never watched again, and reachable from here until then.
+  static auto* leftOpen = new std::vector<SocketWatch*>;
   for (SocketWatch* watch : m_watches) {
-    if (watch) watch->m_reactor = nullptr;
+    if (!watch) continue;
+    watch->m_reactor = nullptr;
+    leftOpen->push_back(watch);
   }
   m_readyNotifier.reset();
   if (m_readySet >= 0) sys::Close(m_readySet);
