@@ -32,46 +32,42 @@ std::size_t CommonPrefix(const unsigned char* a, const unsigned char* b, std::si
 // Characters that are the same unfolded are the same folded, so a run of them is skipped without
 // looking anything up: a flood's lines often share long runs (same second, same client, similar
 // data). A key whose characters all fit in a byte comes in narrow too (else empty), so that it
-// meets a narrow line with memcmp.
-int CompareFolded(const CaseFold& fold, std::u16string_view key, std::string_view narrowKey, const LineText& line) {
+// meets a narrow line with memcmp. The first `from` characters are known to agree already;
+// `agreed` gets how many agree in all.
+int CompareFolded(const CaseFold& fold, std::u16string_view key, std::string_view narrowKey, const LineText& line,
+                  std::size_t from, std::size_t& agreed) {
   const std::size_t n = std::min(key.size(), line.length);
-  std::size_t i = 0;
+  std::size_t i = std::min(from, n);
+  int order = 0;
   if (line.wide) {
     const auto* units = reinterpret_cast<const char16_t*>(line.bytes);
     while (i < n && key[i] == units[i]) ++i;
     for (; i < n; ++i) {
       const char16_t mine = fold.unit[key[i]];
       const char16_t other = fold.unit[units[i]];
-      if (mine != other) return mine < other ? -1 : 1;
+      if (mine != other) {
+        order = mine < other ? -1 : 1;
+        break;
+      }
     }
   } else {
     if (!narrowKey.empty()) {
-      i = CommonPrefix(reinterpret_cast<const unsigned char*>(narrowKey.data()), line.bytes, n);
+      i += CommonPrefix(reinterpret_cast<const unsigned char*>(narrowKey.data()) + i, line.bytes + i, n - i);
     } else {
       while (i < n && key[i] == line.bytes[i]) ++i;
     }
     for (; i < n; ++i) {
       const char16_t mine = fold.unit[key[i]];
       const char16_t other = fold.byte[line.bytes[i]];
-      if (mine != other) return mine < other ? -1 : 1;
+      if (mine != other) {
+        order = mine < other ? -1 : 1;
+        break;
+      }
     }
   }
+  agreed = i;
+  if (order != 0) return order;
   return key.size() < line.length ? -1 : (key.size() > line.length ? 1 : 0);
-}
-
-// The line holds at least as many characters as the folded prefix.
-bool StartsWithFolded(const CaseFold& fold, std::u16string_view prefix, const LineText& line) {
-  if (line.wide) {
-    const auto* units = reinterpret_cast<const char16_t*>(line.bytes);
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (fold.unit[units[i]] != prefix[i]) return false;
-    }
-  } else {
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (fold.byte[line.bytes[i]] != prefix[i]) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -105,35 +101,27 @@ struct SortedLines::Impl {
     return blocks[block][at];
   }
 
-  // The line in bytes when every character fits in one, else empty.
-  std::string_view Narrow(std::u16string_view line) const {
-    narrowKey.resize(line.size());
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] > 0xFF) return {};
-      narrowKey[i] = static_cast<char>(line[i]);
-    }
-    return narrowKey;
-  }
+  // The line in bytes, in narrowKey, when every character fits in one.
+  bool NarrowKey(std::u16string_view line) const { return SortedLinesStorage::Narrow(line, narrowKey); }
 
-  // Where a new line goes: after every line that does not sort after it.
-  int UpperBound(std::u16string_view line) const {
-    const std::string_view narrow = Narrow(line);
-    auto compare = [&](LineRef ref) { return CompareFolded(fold, line, narrow, storage.Text(ref)); };
+  // Where a new line goes: after every line that does not sort after it. narrow is the line in
+  // bytes, or empty.
+  // Every line between two others agrees with the new line on as many leading characters as both
+  // of those do, so each comparison starts there: lines of a flood share long prefixes, and they
+  // are not read again at every step of the search.
+  int UpperBound(std::u16string_view line, std::string_view narrow) const {
     if (count == 0) return 0;
+    std::size_t agreedBelow = 0, agreedAbove = 0;  // with the nearest lines known before and after
+    auto after = [&](LineRef ref) {  // whether the new line goes after this one
+      std::size_t agreed = 0;
+      const bool goesAfter =
+          CompareFolded(fold, line, narrow, storage.Text(ref), std::min(agreedBelow, agreedAbove), agreed) >= 0;
+      (goesAfter ? agreedBelow : agreedAbove) = agreed;
+      return goesAfter;
+    };
     // Lines mostly arrive in order, so the end is worth a look first.
-    if (compare(blocks.back().back()) >= 0) return count;
-    std::size_t low = 0, high = blocks.size() - 1;
-    while (low < high) {
-      const std::size_t mid = (low + high) / 2;
-      if (compare(blocks[mid].back()) < 0) {
-        high = mid;
-      } else {
-        low = mid + 1;
-      }
-    }
-    const Block& block = blocks[low];
-    const auto at = std::partition_point(block.begin(), block.end(), [&](LineRef ref) { return compare(ref) >= 0; });
-    return starts[low] + static_cast<int>(at - block.begin());
+    if (after(blocks.back().back())) return count;
+    return FirstNotBefore(after);
   }
 
   // Throws std::bad_alloc with the order unchanged.
@@ -212,23 +200,37 @@ struct SortedLines::Impl {
     storage.EndCompaction();
   }
 
-  bool Matches(LineRef ref) const {
-    return storage.Length(ref) >= prefix.size() && StartsWithFolded(fold, prefix, storage.Text(ref));
+  // How a line's start stands to the folded prefix: negative when the line sorts before every
+  // line that begins with it, 0 when it begins with it, positive when it sorts after them.
+  int ComparePrefix(LineRef ref) const {
+    const LineText text = storage.Text(ref);
+    const std::size_t n = std::min(prefix.size(), text.length);
+    const auto* units = reinterpret_cast<const char16_t*>(text.bytes);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t mine = text.wide ? fold.unit[units[i]] : fold.byte[text.bytes[i]];
+      if (mine != prefix[i]) return mine < prefix[i] ? -1 : 1;
+    }
+    return text.length < prefix.size() ? -1 : 0;
   }
 
-  // The first matching line in [from, to), or -1.
-  int Scan(int from, int to) const {
-    if (from >= to) return -1;
-    auto [b, k] = Locate(from);
-    int index = from;
-    for (; b < blocks.size(); ++b, k = 0) {
-      const Block& block = blocks[b];
-      for (; k < block.size(); ++k, ++index) {
-        if (index == to) return -1;
-        if (Matches(block[k])) return index;
+  // The index of the first line for which before() is false; before() holds for a leading part
+  // of the list and for nothing after it.
+  template <typename Before>
+  int FirstNotBefore(Before&& before) const {
+    if (count == 0) return 0;
+    std::size_t low = 0, high = blocks.size();
+    while (low < high) {
+      const std::size_t mid = (low + high) / 2;
+      if (before(blocks[mid].back())) {
+        low = mid + 1;
+      } else {
+        high = mid;
       }
     }
-    return -1;
+    if (low == blocks.size()) return count;
+    const Block& block = blocks[low];
+    const auto at = std::partition_point(block.begin(), block.end(), before);
+    return starts[low] + static_cast<int>(at - block.begin());
   }
 };
 
@@ -240,8 +242,9 @@ int SortedLines::Insert(std::u16string_view line) {
   Impl& d = *m_impl;
   if (line.size() > static_cast<std::size_t>(INT_MAX) || d.count == INT_MAX) return -1;
   try {
-    const int index = d.UpperBound(line);
-    const std::optional<LineRef> ref = d.storage.Store(line);
+    const bool narrow = d.NarrowKey(line);
+    const int index = d.UpperBound(line, narrow ? std::string_view(d.narrowKey) : std::string_view());
+    const std::optional<LineRef> ref = d.storage.Store(line, narrow ? &d.narrowKey : nullptr);
     if (!ref) return -1;
     try {
       d.Place(index, *ref);
@@ -316,9 +319,14 @@ int SortedLines::FindPrefix(int startAfter, std::u16string_view prefix) const {
   } catch (const std::bad_alloc&) {
     return -1;
   }
+  // The lines that begin with the prefix stand together in the sorted order, so two binary
+  // searches find them all: a server closing one of twenty thousand connections must not read
+  // every entry to find its own.
+  const int first = d.FirstNotBefore([&](LineRef ref) { return d.ComparePrefix(ref) < 0; });
+  const int end = d.FirstNotBefore([&](LineRef ref) { return d.ComparePrefix(ref) <= 0; });
+  if (first == end) return -1;
   const int from = (startAfter >= 0 && startAfter < d.count) ? startAfter + 1 : 0;
-  const int found = d.Scan(from, d.count);
-  return found >= 0 ? found : d.Scan(0, from);
+  return from < end ? std::max(from, first) : first;
 }
 
 std::size_t SortedLines::StorageBytes() const {

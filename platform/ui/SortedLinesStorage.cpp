@@ -1,7 +1,5 @@
 #include "platform/ui/SortedLinesStorage.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -14,75 +12,50 @@
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// A chunk is mapped on its own, aligned to a huge page, because faulting in a flood's hundreds
-// of megabytes 4 KiB at a time costs more than receiving them.
-unsigned char* MapChunk() {
-  const std::size_t span = SortedLinesStorage::kChunkBytes + kHugePage;
-  void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t end = aligned + SortedLinesStorage::kChunkBytes;
-  if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
-  auto* chunk = reinterpret_cast<unsigned char*>(aligned);
-#ifdef MADV_HUGEPAGE
-  madvise(chunk, SortedLinesStorage::kChunkBytes, MADV_HUGEPAGE);
-#endif
-  return chunk;
-}
-
-void UnmapChunk(unsigned char* chunk) { munmap(chunk, SortedLinesStorage::kChunkBytes); }
-
-// A flood passes every received character through these two, so they take 8 or 16 at a time
-// where the processor can (SSE2 is part of every x86-64).
-bool FitsOneByte(std::u16string_view line) {
-  const char16_t* units = line.data();
-  std::size_t i = 0;
-  char16_t all = 0;
-#if defined(__SSE2__)
-  __m128i wide = _mm_setzero_si128();
-  for (; i + 8 <= line.size(); i += 8) {
-    wide = _mm_or_si128(wide, _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)));
-  }
-  wide = _mm_and_si128(wide, _mm_set1_epi16(static_cast<short>(0xFF00)));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(wide, _mm_setzero_si128())) != 0xFFFF) return false;
-#endif
-  for (; i < line.size(); ++i) all |= units[i];
-  return all <= 0xFF;
-}
-
-// Every unit is at most 0xFF.
-void Narrow(const char16_t* in, std::size_t n, unsigned char* out) {
+// A flood passes every received character through here, so it takes 16 at a time where the
+// processor can (SSE2 is part of every x86-64).
+// Narrows the units into out while each fits one byte; false (out partly written) when one
+// does not.
+bool NarrowIfFits(const char16_t* in, std::size_t n, unsigned char* out) {
   std::size_t i = 0;
 #if defined(__SSE2__)
+  const __m128i highBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
   for (; i + 16 <= n; i += 16) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+    const __m128i over = _mm_and_si128(_mm_or_si128(low, high), highBytes);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xFFFF) return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
   }
 #endif
-  for (; i < n; ++i) out[i] = static_cast<unsigned char>(in[i]);
+  for (; i < n; ++i) {
+    if (in[i] > 0xFF) return false;
+    out[i] = static_cast<unsigned char>(in[i]);
+  }
+  return true;
 }
 
 }  // namespace
 
 SortedLinesStorage::~SortedLinesStorage() {
   Clear();
-  for (unsigned char* chunk : m_pool) UnmapChunk(chunk);
+  for (unsigned char* chunk : m_pool) SortedLinesChunks::Unmap(chunk);
 }
 
-std::optional<LineRef> SortedLinesStorage::Store(std::u16string_view line) {
+bool SortedLinesStorage::Narrow(std::u16string_view line, std::string& out) {
+  out.resize(line.size());
+  return NarrowIfFits(line.data(), line.size(), reinterpret_cast<unsigned char*>(out.data()));
+}
+
+std::optional<LineRef> SortedLinesStorage::Store(std::u16string_view line, const std::string* narrow) {
   if (line.empty()) return LineRef{0};
-  const bool wide = !FitsOneByte(line);
+  const bool wide = !narrow;
   const std::optional<Place> place = Reserve(line.size(), wide);
   if (!place) return std::nullopt;
   if (wide) {
     std::memcpy(place->bytes, line.data(), line.size() * 2);
   } else {
-    Narrow(line.data(), line.size(), place->bytes);
+    std::memcpy(place->bytes, narrow->data(), line.size());
   }
   return place->ref;
 }
@@ -126,6 +99,9 @@ std::optional<SortedLinesStorage::Place> SortedLinesStorage::Reserve(std::size_t
     m_liveBytes += bytes;
     chunk.used = offset + bytes;
     chunk.live += bytes;
+    // Half full: a list that has come this far is likely to need the next chunk, and the helper
+    // has the other half's time to fault it in. Smaller lists never ask.
+    if (chunk.used > kChunkBytes / 2 && m_pool.empty()) m_fresh.PrepareNext();
   }
   const LineRef ref = (wide ? kWideBit : 0) | (std::uint64_t{*id} << kChunkShift) |
                       (std::uint64_t{offset} << kOffsetShift) | std::min<std::uint64_t>(length, kLengthMask);
@@ -174,7 +150,7 @@ void SortedLinesStorage::Clear() {
     } else if (m_pool.size() < kPoolChunks) {
       m_pool.push_back(chunk.base);  // capacity reserved in Reserve
     } else {
-      UnmapChunk(chunk.base);
+      SortedLinesChunks::Unmap(chunk.base);
     }
   }
   m_chunks.clear();
@@ -247,7 +223,7 @@ unsigned char* SortedLinesStorage::TakePooledOrMapped() {
     m_pool.pop_back();
     return chunk;
   }
-  return MapChunk();
+  return m_fresh.Take();
 }
 
 void SortedLinesStorage::DropChunk(std::size_t id) {
@@ -260,7 +236,7 @@ void SortedLinesStorage::DropChunk(std::size_t id) {
     if (m_pool.size() < kPoolChunks) {
       m_pool.push_back(chunk.base);
     } else {
-      UnmapChunk(chunk.base);
+      SortedLinesChunks::Unmap(chunk.base);
     }
   }
   if (m_open == id) m_open.reset();

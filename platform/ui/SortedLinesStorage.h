@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ui/SortedLinesChunks.h"
 
 // A line's reference: where its characters are, how many, and whether they take one byte or two.
 //   bit 63      wide (two bytes a character)
@@ -23,7 +26,7 @@ struct LineText {
 
 class SortedLinesStorage {
  public:
-  static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+  static constexpr std::size_t kChunkBytes = SortedLinesChunks::kChunkBytes;
   // Longer lines get an allocation of their own, so that a chunk never loses more than this
   // at its end when the next line does not fit.
   static constexpr std::size_t kOwnAllocationBytes = std::size_t{64} << 10;
@@ -33,9 +36,12 @@ class SortedLinesStorage {
   SortedLinesStorage(const SortedLinesStorage&) = delete;
   SortedLinesStorage& operator=(const SortedLinesStorage&) = delete;
 
-  // Copies the line in; nothing when there is no memory (or no chunk id) left. May throw
-  // std::bad_alloc, with nothing changed.
-  std::optional<LineRef> Store(std::u16string_view line);
+  // The line one byte a character into out, when every character fits in one; false otherwise.
+  // A line is narrowed once: its place is found and it is stored with the same bytes.
+  static bool Narrow(std::u16string_view line, std::string& out);
+  // Copies the line in, from narrow (what Narrow made of it) when that is given; nothing when
+  // there is no memory (or no chunk id) left. May throw std::bad_alloc, with nothing changed.
+  std::optional<LineRef> Store(std::u16string_view line, const std::string* narrow);
   void Release(LineRef ref);
   void Clear();
 
@@ -100,6 +106,7 @@ class SortedLinesStorage {
   std::vector<std::size_t> m_freeIds;
   std::vector<bool> m_sparse;
   std::vector<unsigned char*> m_pool;
+  SortedLinesChunks m_fresh;
   std::optional<std::size_t> m_open;  // the chunk new lines go into
   std::size_t m_usedBytes = 0;        // over shared chunks only
   std::size_t m_liveBytes = 0;

@@ -174,15 +174,12 @@ bool FoldedStartsWith(const std::u16string& line, const std::u16string& prefix) 
   return true;
 }
 
-TEST(SortedLines, MatchesASimpleSortedVector) {
-  std::mt19937 random(12345);
+// Drives the store and a sorted vector with the same random inserts, erases and prefix searches
+// and checks that they agree. makeText(pick) gives a line; prefixes are short random texts.
+template <typename MakeText>
+void CheckAgainstSortedVector(std::mt19937& random, MakeText makeText) {
   const std::u16string alphabet = u"aAbB\u00e9\u00c9\u4e2d[ 12";
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  auto randomText = [&](int maxLength) {
-    std::u16string text;
-    for (int n = pick(maxLength + 1); n > 0; --n) text += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
-    return text;
-  };
 
   SortedLines lines;
   // The reference holds numbers of texts, which move faster than the texts would.
@@ -202,7 +199,7 @@ TEST(SortedLines, MatchesASimpleSortedVector) {
     for (int i = 0; i < phase.steps; ++i, ++step) {
       const int what = pick(100);
       if (what < phase.inserts) {
-        texts.push_back(randomText(6));
+        texts.push_back(makeText(pick));
         const std::u16string& line = texts.back();
         const auto at = std::upper_bound(expected.begin(), expected.end(), line, [&](const std::u16string& a, int b) {
           return FoldedLess(a, texts[static_cast<std::size_t>(b)]);
@@ -217,7 +214,13 @@ TEST(SortedLines, MatchesASimpleSortedVector) {
         if (exists) expected.erase(expected.begin() + index);
         ASSERT_EQ(lines.Erase(index), exists) << "step " << step;
       } else {
-        const std::u16string prefix = randomText(2);
+        std::u16string prefix;
+        for (int n = pick(3); n > 0; --n) prefix += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
+        // Now and then a prefix as long as a line's start, as a closing connection looks for its entry.
+        if (!expected.empty() && pick(4) == 0) {
+          const std::u16string& some = texts[static_cast<std::size_t>(expected[static_cast<std::size_t>(pick(static_cast<int>(expected.size())))])];
+          prefix = some.substr(0, static_cast<std::size_t>(pick(static_cast<int>(some.size()) + 2)));
+        }
         const int n = static_cast<int>(expected.size());
         const int startAfter = pick(n + 2) - 1;
         int found = -1;
@@ -236,6 +239,38 @@ TEST(SortedLines, MatchesASimpleSortedVector) {
   }
   ASSERT_LT(expected.size(), 1000u);
   EXPECT_EQ(Lines(lines), expectedLines());
+}
+
+TEST(SortedLines, MatchesASimpleSortedVector) {
+  std::mt19937 random(12345);
+  const std::u16string alphabet = u"aAbB\u00e9\u00c9\u4e2d[ 12";
+  CheckAgainstSortedVector(random, [&](auto pick) {
+    std::u16string text;
+    for (int n = pick(7); n > 0; --n) text += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
+    return text;
+  });
+}
+
+// Lines as a flood makes them: a few time stamps, the same client, then pieces of one repeating
+// text, so that neighbours share long prefixes and many are equal or prefixes of one another.
+TEST(SortedLines, MatchesASimpleSortedVectorOnFloodLikeLines) {
+  std::mt19937 random(54321);
+  const std::u16string stream = u"abcdefghijklmnopqrstuvwxyz";
+  CheckAgainstSortedVector(random, [&](auto pick) {
+    std::u16string text = u"[10:00:0";
+    text += static_cast<char16_t>(u'0' + pick(3));
+    text += u"] - Client1 message: ";
+    const int start = pick(3);
+    const int length = pick(3) == 0 ? pick(40) : 200 + pick(60);
+    for (int k = 0; k < length; ++k) text += stream[static_cast<std::size_t>((start + k) % 26)];
+    // A differing character late in the line, in either case, or wide.
+    if (!text.empty() && pick(3) == 0) {
+      const std::u16string marks = u"AB\u00c9\u4e2d";
+      text[text.size() - 1 - static_cast<std::size_t>(pick(static_cast<int>(std::min<std::size_t>(text.size(), 30))))] =
+          marks[static_cast<std::size_t>(pick(4))];
+    }
+    return text;
+  });
 }
 
 }  // namespace
