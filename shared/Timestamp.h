@@ -12,3 +12,6 @@ std::tm LocalTimeNow();
 CString TimestampPrefix();
 // The prefix for the given local time, then the text: one list line.
 CString TimestampedText(const std::tm& localTime, const CString& text);
+// The same for now. The prefix is formed and formatted once per second: a flood lists thousands
+// of lines a second. For the user-interface thread only.
+CString TimestampedTextNow(const CString& text);

@@ -10,7 +10,7 @@ void AddAndScroll(CListBox& list, const CString& text) {
   list.SetTopIndex(index);
 }
 
-void AddTimestampedLine(CListBox& list, const CString& text) { AddTimestampedLine(list, text, LocalTimeNow()); }
+void AddTimestampedLine(CListBox& list, const CString& text) { AddAndScroll(list, TimestampedTextNow(text)); }
 
 void AddTimestampedLine(CListBox& list, const CString& text, const std::tm& localTime) {
   AddAndScroll(list, TimestampedText(localTime, text));
