@@ -38,11 +38,13 @@ void CClientSocket::ReportConnectFailure(int errorCode) {
 }
 
 void CClientSocket::OnReceive(int /*nErrorCode*/) {
-  std::array<char, kReceiveBufferSize> buffer{};
-  Receive(buffer.data(), kReceiveBufferSize, 0);
+  // Only the bytes the read wrote are looked at, so the buffer is not cleared first; a failed
+  // read or the end of the stream gives an empty text.
+  std::array<char, kReceiveBufferSize> buffer;
+  const int received = Receive(buffer.data(), kReceiveBufferSize, 0);
 
-  CString line;
-  line.Format(u"Server message: %s", ConvertReceivedText(buffer.data(), buffer.size()));
+  CString line(u"Server message: ");
+  AppendReceivedText(line, buffer.data(), received > 0 ? static_cast<std::size_t>(received) : 0);
   SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(line), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -69,6 +70,26 @@ TEST(ReceivedText, InvalidBytesAreMarked) {
   const char bytes[] = "ok\xFF\xFE";
   EXPECT_EQ(ConvertReceivedText(bytes, 4, CP_UTF8), u"ok\uFFFD\uFFFD");
   EXPECT_EQ(ConvertReceivedText("\xD6\xD0\xCE\xC4", 4, CP_GBK), u"\u4e2d\u6587");
+}
+
+TEST(ReceivedText, AppendedToTheLineItEnds) {
+  const struct {
+    const char* name;
+    UINT codePage;
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"four bytes, two units", CP_UTF8, "a\xF0\x9F\x98\x80", u"a\U0001F600"},
+      {"two bytes, one unit", CP_GBK, "\xD6\xD0!", u"\u4e2d!"},
+      {"up to the zero byte", CP_UTF8, std::string("ab\0cd", 5), u"ab"},
+      {"nothing received", CP_UTF8, "", u""},
+      {"invalid bytes", CP_WESTERN, "\x81\x80", u"\uFFFD\u20AC"},
+  };
+  for (const auto& c : cases) {
+    CString line(u"Client7 message: ");
+    AppendReceivedText(line, c.bytes.data(), c.bytes.size(), c.codePage);
+    EXPECT_EQ(line.str(), u"Client7 message: " + c.text) << c.name;
+  }
 }
 
 }  // namespace
