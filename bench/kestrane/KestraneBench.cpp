@@ -100,7 +100,7 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text) {
 
 int Flood(long long bytes, int referenceRuns, const std::string& text, int runs) {
   return bench::CompareFlood(
-      "Kestrane", bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
+      "Kestrane", 0.5, bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
       [&] { return KestraneReceives(bytes, text); });
 }
 
@@ -332,19 +332,19 @@ int Scale(int count, int rate) {
   bench::Result(Format("Scale: connections accepted, listed, kept (%d at %d/s)", count, rate),
                 Format("%d in %.0f s (%lld dropped handshakes)", ours.listed, ours.inSeconds, ours.overflows),
                 Format("epoll server %d in %.0f s (%lld)", holder.listed, holder.inSeconds, holder.overflows), "-", Format("all %d", count), bench::Met(kept));
-  bench::Result("Scale: RSS per connection (KB)", Format("%.2f", ours.rssPerConnKb),
+  bench::Result(Format("Scale: RSS per connection, %d (KB)", count), Format("%.2f", ours.rssPerConnKb),
                 Format("epoll server %.2f", holder.rssPerConnKb),
-                holder.rssPerConnKb > 0.005 ? Format("%.0f", ours.rssPerConnKb / holder.rssPerConnKb) : "-", "<= 4",
-                bench::Met(ours.rssPerConnKb <= 4));
+                holder.rssPerConnKb > 0.005 ? Format("%.0f", ours.rssPerConnKb / holder.rssPerConnKb) : "-", "<= 1",
+                bench::Met(ours.rssPerConnKb <= 1));
   bench::Result(Format("Scale: idle CPU with %d connections, caret in a field (%%)", count), Format("%.2f", ours.idleCpuPercent),
-                Format("epoll server %.2f", holder.idleCpuPercent), "-", "< 2", bench::Met(ours.idleCpuPercent < 2));
-  bench::Result("Scale: idle CPU, focus on the client list (no caret) (%)", Format("%.2f", ours.idleNoCaretPercent),
-                Format("epoll server %.2f", holder.idleCpuPercent), "-", "< 2",
-                bench::Met(ours.idleNoCaretPercent >= 0 && ours.idleNoCaretPercent < 2));
-  bench::Result("Scale: closing all empties the list, descriptors back",
-                Format("%s, %d -> %d", ours.emptied ? "empty" : "NOT empty", ours.fdsBefore, ours.fdsAfter),
-                Format("epoll server %d -> %d", holder.fdsBefore, holder.fdsAfter), "-", "empty, same",
-                bench::Met(ours.emptied && ours.descriptorsBack));
+                Format("epoll server %.2f", holder.idleCpuPercent), "-", "< 1", bench::Met(ours.idleCpuPercent < 1));
+  bench::Result(Format("Scale: idle CPU with %d, focus on the client list (no caret) (%%)", count), Format("%.2f", ours.idleNoCaretPercent),
+                Format("epoll server %.2f", holder.idleCpuPercent), "-", "< 1",
+                bench::Met(ours.idleNoCaretPercent >= 0 && ours.idleNoCaretPercent < 1));
+  bench::Result(Format("Scale: closing all %d empties the list, descriptors back", count),
+                Format("%s in %.1f s, %d -> %d", ours.emptied ? "empty" : "NOT empty", ours.emptySeconds, ours.fdsBefore, ours.fdsAfter),
+                Format("epoll server %.1f s, %d -> %d", holder.emptySeconds, holder.fdsBefore, holder.fdsAfter), "-",
+                "empty <= 5 s, same", bench::Met(ours.emptied && ours.emptySeconds <= 5 && ours.descriptorsBack));
   return 0;  // measured; whether it met its target is in the table
 }
 
@@ -444,10 +444,10 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
   print("30 ms timer, lateness", timerLateMs);
 
   const bool complete = done && floodsOn && answered == probes * 4;
-  const double lineMax = bench::Max(lineMs), clickMax = bench::Max(clickMs);
-  bench::Result(Format("Liveness: third peer's line listed, max (median) ms, %d tries", probes),
-                Format("%.1f (%.1f)", lineMax, bench::Median(lineMs)), "-", "-", "<= 250",
-                bench::Met(complete && lineMax <= 250));
+  const double lineP95 = bench::Percentile(lineMs, 0.95), clickMax = bench::Max(clickMs);
+  bench::Result(Format("Liveness: third peer's line listed, p95 (median, max) ms, %d tries", probes),
+                Format("%.1f (%.1f, %.1f)", lineP95, bench::Median(lineMs), bench::Max(lineMs)), "-", "-", "<= 100",
+                bench::Met(complete && lineP95 <= 100));
   bench::Result("Liveness: Send click handled, max (median) ms", Format("%.1f (%.1f)", clickMax, bench::Median(clickMs)), "-",
                 "-", "<= 250", bench::Met(complete && clickMax <= 250));
   bench::Result("Liveness: 30 ms timer (list view update) late by, max (median) ms",

@@ -90,6 +90,8 @@ inline std::string Met(bool met) { return met ? "yes" : "NO"; }
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 double Median(std::vector<double> values);
+// The smallest value that at least `share` of the values do not exceed.
+double Percentile(std::vector<double> values, double share);
 double Max(const std::vector<double>& values);
 
 }  // namespace bench

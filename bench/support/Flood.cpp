@@ -27,7 +27,7 @@ long long ListedBytes(HWND list, int& lines) {
   return bytes;
 }
 
-void ReportFlood(const std::string& who, long long bytes, const std::string& text, std::vector<SocatRun> socatRuns,
+void ReportFlood(const std::string& who, double rateTarget, long long bytes, const std::string& text, std::vector<SocatRun> socatRuns,
                  std::vector<WindowRun> runs) {
   const double mb = static_cast<double>(bytes) / 1e6;
   for (const SocatRun& run : socatRuns)
@@ -60,15 +60,15 @@ void ReportFlood(const std::string& who, long long bytes, const std::string& tex
   const std::string flood = Format("Flood %.0f MB%s -> %s", mb, text == "random" ? " of random text" : "", who.c_str());
   const std::string median = Format(", median of %zu", runs.size());
   Result(flood + ": rate (MB/s" + median + ")", Format("%.0f", rate), Format("socat %.0f", socatRate),
-         Format("%.2f", rate / socatRate), ">= 0.5", Met(complete && rate >= 0.5 * socatRate));
+         Format("%.2f", rate / socatRate), Format(">= %.1f", rateTarget), Met(complete && rate >= rateTarget * socatRate));
   Result(flood + ": MB per CPU second", Format("%.0f", cpuRate), Format("socat %.0f", socatCpuRate),
          Format("%.2f", cpuRate / socatCpuRate), "-", "-");
   Result(flood + ": peak RSS growth per byte", Format("%.2f", perByte), Format("socat %.3f (whole peak)", socatPerByte),
-         Format("%.0f", perByte / socatPerByte), "<= 3", Met(complete && perByte <= 3));
+         Format("%.0f", perByte / socatPerByte), "<= 1.1", Met(complete && perByte <= 1.1));
   Result(flood + ": every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all", Met(complete));
 }
 
-int CompareFlood(const std::string& who, long long bytes, const std::string& text, int referenceRuns, int runs,
+int CompareFlood(const std::string& who, double rateTarget, long long bytes, const std::string& text, int referenceRuns, int runs,
                  const std::function<SocatRun()>& socatReceives, const std::function<WindowRun()>& windowReceives) {
   std::vector<SocatRun> socat;
   for (int i = 0; i < referenceRuns; ++i) {
@@ -80,7 +80,7 @@ int CompareFlood(const std::string& who, long long bytes, const std::string& tex
   }
   std::vector<WindowRun> ours;
   for (int i = 0; i < runs; ++i) ours.push_back(windowReceives());
-  ReportFlood(who, bytes, text, socat, ours);
+  ReportFlood(who, rateTarget, bytes, text, socat, ours);
   return 0;  // measured; whether it met its target is in the table
 }
 
