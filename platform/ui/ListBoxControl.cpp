@@ -119,7 +119,7 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT ListBoxControl::AddString(LPCWSTR text) {
   int index = -1;
   try {
-    index = m_lines.Insert(text ? std::u16string_view(text) : std::u16string_view());
+    index = m_lines.Insert(text);
   } catch (const std::bad_alloc&) {
     index = -1;
   }

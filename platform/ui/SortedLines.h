@@ -17,6 +17,8 @@ class SortedLines {
   // Inserts at the sorted place, after any equal lines; returns that index, or -1 when the line
   // cannot be stored.
   int Insert(std::u16string_view line);
+  // The same for a line that ends at its terminator, as a list box's messages carry it.
+  int Insert(const char16_t* line);
   // Removes the line at index; false when there is none.
   bool Erase(int index);
   void Clear();

@@ -80,6 +80,21 @@ TEST(SortedLines, TextComesBackExactly) {
   EXPECT_EQ(lines.At(lines.Count()), u"");
 }
 
+// A list box hands lines over with a terminator only: whatever the start's alignment and the
+// length, the line ends exactly there.
+TEST(SortedLines, TerminatedLinesEndAtTheTerminator) {
+  for (std::size_t start = 0; start < 9; ++start) {
+    for (std::size_t length = 0; length < 40; ++length) {
+      std::u16string buffer(64, u'x');
+      buffer[start + length / 2] = u'\u4e2d';
+      buffer[start + length] = u'\0';
+      SortedLines lines;
+      ASSERT_EQ(lines.Insert(buffer.c_str() + start), 0);
+      EXPECT_EQ(lines.At(0), buffer.substr(start, length)) << start << " " << length;
+    }
+  }
+}
+
 TEST(SortedLines, FindPrefix) {
   SortedLines lines;
   for (const char16_t* line : {u"1: Client1 IP: 1.2.3.4", u"11: Client11 IP: 1.2.3.4", u"2: Client2 IP: 5.6.7.8",
