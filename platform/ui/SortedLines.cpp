@@ -1,6 +1,7 @@
 #include "platform/ui/SortedLines.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -22,6 +23,8 @@ namespace {
 // The order is kept in blocks of references rather than one array, so that an insert in the
 // middle of a million lines moves one block's entries, not half the list.
 constexpr std::size_t kBlockEntries = 4096;
+// How many of the last inserted lines are remembered with their places.
+constexpr std::size_t kRecentLines = 16;
 using Block = std::vector<LineRef>;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -119,6 +122,37 @@ struct SortedLines::Impl {
   mutable std::u16string prefix;
   // NOTE: the same for the narrow form of a line being placed.
   mutable std::string narrowKey;
+  // The last lines inserted and where they are now, newest first; forgotten on any erase. A
+  // repetitive stream sends the same read again and again: its new line goes right after the
+  // newest equal one, which is then found with one comparison instead of a search that reads
+  // many equal lines from end to end.
+  struct Recent {
+    LineRef ref;
+    int index;
+  };
+  std::array<Recent, kRecentLines> recent{};
+  std::size_t recentCount = 0;
+
+  void RememberInserted(LineRef ref, int index) {
+    for (std::size_t k = 0; k < recentCount; ++k) {
+      if (recent[k].index >= index) ++recent[k].index;
+    }
+    recentCount = std::min(recentCount + 1, kRecentLines);
+    std::move_backward(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(recentCount) - 1,
+                       recent.begin() + static_cast<std::ptrdiff_t>(recentCount));
+    recent[0] = {ref, index};
+  }
+
+  // Right after the newest remembered line equal to this one (every line equal to it that came
+  // later would be newer), or -1. Equal lines stand together, and the newest one went after all
+  // the others, so it is the last of them.
+  int AfterEqualRecent(std::u16string_view line, std::string_view narrow) const {
+    for (std::size_t k = 0; k < recentCount; ++k) {
+      std::size_t agreed = 0;
+      if (CompareFolded(fold, line, narrow, storage.Text(recent[k].ref), 0, agreed) == 0) return recent[k].index + 1;
+    }
+    return -1;
+  }
 
   void FoldPrefix(std::u16string_view text) const {
     prefix.resize(text.size());
@@ -157,6 +191,7 @@ struct SortedLines::Impl {
     };
     // Lines mostly arrive in order, so the end is worth a look first.
     if (after(blocks.back().back())) return count;
+    if (const int afterEqual = AfterEqualRecent(line, narrow); afterEqual >= 0) return afterEqual;
     return FirstNotBefore(after);
   }
 
@@ -284,6 +319,7 @@ int SortedLines::Insert(std::u16string_view line) {
     if (!ref) return -1;
     try {
       d.Place(index, *ref);
+      d.RememberInserted(*ref, index);
     } catch (const std::bad_alloc&) {
       d.storage.Release(*ref);
       return -1;
@@ -307,6 +343,7 @@ bool SortedLines::Erase(int index) {
   block.erase(block.begin() + static_cast<std::ptrdiff_t>(k));
   for (std::size_t j = b + 1; j < d.starts.size(); ++j) --d.starts[j];
   --d.count;
+  d.recentCount = 0;
   d.storage.Release(ref);
   if (block.empty()) {
     if (d.blocks.size() > 1) d.RemoveBlock(b);
@@ -323,6 +360,7 @@ void SortedLines::Clear() {
   d.blocks.clear();
   d.starts.clear();
   d.count = 0;
+  d.recentCount = 0;
   d.prefix = std::u16string();
 }
 
