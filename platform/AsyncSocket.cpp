@@ -113,7 +113,10 @@ int CAsyncSocket::Receive(void* buffer, int length, int flags) {
   if (DWORD error = m_watch->ReceiveCalled()) return SocketError(error);
   const net::sys::Result<std::size_t> received =
       net::sys::Receive(net::sys::ToFd(m_hSocket), buffer, static_cast<std::size_t>(std::max(length, 0)), flags);
-  if (received.ok()) return static_cast<int>(received.value);
+  if (received.ok()) {
+    if (flags == 0) m_watch->Received(static_cast<std::size_t>(std::max(length, 0)), received.value);
+    return static_cast<int>(received.value);
+  }
   m_watch->CallFailed(received.error);
   return SocketError(received.error);
 }

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -237,6 +238,11 @@ Result<int> TakeReady(int set, Readiness* ready, int max) {
                 (what & (EPOLLOUT | kEnded)) != 0};
   }
   return {n, 0};
+}
+
+std::size_t BytesWaiting(int fd) {
+  int count = 0;
+  return ::ioctl(fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 Peek PeekOne(int fd, DWORD* errorId) {

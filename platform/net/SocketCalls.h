@@ -82,5 +82,7 @@ Result<int> TakeReady(int set, Readiness* ready, int max);
 // What a one-byte peek found on a connected socket.
 enum class Peek { Data, EndOfStream, Nothing, Error };
 Peek PeekOne(int fd, DWORD* errorId);
+// How many bytes wait to be read, without reading them; 0 when none do or it cannot be told.
+std::size_t BytesWaiting(int fd);
 
 }  // namespace net::sys

@@ -41,7 +41,19 @@ DWORD SocketWatch::StartReading() {
   return ArmRead();
 }
 
-DWORD SocketWatch::ReceiveCalled() { return m_state == State::Connected ? ArmRead() : 0; }
+DWORD SocketWatch::ReceiveCalled() {
+  // Whatever this receive does to the socket, the count is only right again once it has said.
+  const std::size_t known = m_bytesWaiting;
+  m_bytesWaiting = 0;
+  m_drained = false;
+  m_countAfterReceive = known;
+  return m_state == State::Connected ? ArmRead() : 0;
+}
+
+void SocketWatch::Received(std::size_t asked, std::size_t got) {
+  m_drained = got < asked;
+  m_bytesWaiting = m_drained || got >= m_countAfterReceive ? 0 : m_countAfterReceive - got;
+}
 
 DWORD SocketWatch::AcceptCalled() { return m_state == State::Listening ? ArmRead() : 0; }
 
@@ -119,6 +131,16 @@ bool SocketWatch::OnReadable(bool woken) {
     if (!woken && !net::sys::HasInput(m_fd)) return false;
     m_readArmed = false;
     if (events & FD_ACCEPT) owner.OnAccept(0);
+    return true;
+  }
+  if (!woken && m_drained) return false;
+  m_drained = false;
+  // Bytes waiting come before the end of the stream, so a count of them decides as a peek would,
+  // and one count serves many reads.
+  if (m_bytesWaiting == 0) m_bytesWaiting = net::sys::BytesWaiting(m_fd);
+  if (m_bytesWaiting > 0) {
+    m_readArmed = false;
+    if (events & FD_READ) owner.OnReceive(0);
     return true;
   }
   // Peeking decides: bytes still waiting are shown before the end of the stream is.

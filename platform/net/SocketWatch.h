@@ -27,6 +27,8 @@ class SocketWatch {
   // What the program did, which re-arms the notification it answers.
   // Called before the receive: the socket is armed again whatever the receive then finds.
   DWORD ReceiveCalled();
+  // After a receive with flags 0 that succeeded: what it asked for and what it got.
+  void Received(std::size_t asked, std::size_t got);
   // Called before the accept; the back-off, when accepting then ran out of descriptors.
   DWORD AcceptCalled();
   void AcceptOutOfDescriptors();
@@ -66,5 +68,11 @@ class SocketWatch {
   bool m_sendBlocked = false;
   bool m_backingOff = false;           // accepting ran out of descriptors a moment ago
   bool m_receivingShut = false;
-  DWORD m_closeError = 0;              // the error a receive or send took from the socket
+  DWORD m_closeError = 0;
+  // Bytes known to wait in the socket (counted once, less what was read since): reads known to
+  // find data need no peek. And whether the last read came back short, which means it emptied
+  // the socket: nothing is asked again until the readiness set reports it.
+  std::size_t m_bytesWaiting = 0;
+  bool m_drained = false;
+  std::size_t m_countAfterReceive = 0;  // the count while a receive is under way              // the error a receive or send took from the socket
 };
