@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/ui/ListRowDelegate.h"
 #include "platform/ui/Text.h"
 
 namespace ui {
@@ -20,42 +21,12 @@ constexpr int kSyncIntervalMs = 30;
 constexpr int kMaxSyncIntervalMs = 250;
 constexpr int kSyncShareDivisor = 5;
 
-// A row shows at most this many characters: far wider than any list here, and a repaint then lays
-// out a few hundred characters per visible row instead of the 8192 that one received read can
-// hold. The line itself is kept whole (LB_GETTEXT, screen readers).
-constexpr int kShownCharacters = 512;
+// More changes than this in one batch rebuild the view in one step instead: each change told to
+// the view walks every row object that assistive technology holds. A person's pace (under a
+// hundred lines a second) stays far below it in the longest interval.
+constexpr std::size_t kMaxChangesTold = 200;
 
 }  // namespace
-
-QVariant ListModel::data(const QModelIndex& index, int role) const {
-  const int row = index.row();
-  // Between two publications the store may already hold more (or fewer) lines than the view
-  // knows of; a row past the store's end shows nothing until the next one.
-  if (!index.isValid() || row >= m_lines.Count()) return QVariant();
-  switch (role) {
-    case Qt::DisplayRole: {
-      const std::u16string line = m_lines.At(row);
-      return ToQString(std::u16string_view(line).substr(0, kShownCharacters));
-    }
-    case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole: {
-      const std::u16string line = m_lines.At(row);
-      return ToQString(std::u16string_view(line));
-    }
-    case Qt::SizeHintRole:
-      // One height for every row: the view then never measures rows one by one. The width
-      // spans the viewport in a list of one column.
-      return QSize(1, m_rowHeight);
-    default:
-      return QVariant();
-  }
-}
-
-void ListModel::Publish() {
-  beginResetModel();
-  m_published = m_lines.Count();
-  endResetModel();
-}
 
 ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* parent)
     : Control(item, dialog), m_view(new QListView(parent)) {
@@ -70,7 +41,9 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
   m_view->setWordWrap(false);
   m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_view->setHorizontalScrollBarPolicy((item.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  m_view->setItemDelegate(new ListRowDelegate(m_view));
   m_view->setModel(m_model.get());
+  m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_curSel; }, dialog);
   SetWidget(m_view);
 
   m_syncTimer.setSingleShot(true);
@@ -124,6 +97,7 @@ LRESULT ListBoxControl::AddString(LPCWSTR text) {
     index = -1;
   }
   if (index < 0) return LB_ERRSPACE;
+  m_model->LineInserted(index);
   if (m_curSel >= index) ++m_curSel;
   ScheduleSync(true);
   return index;
@@ -132,6 +106,7 @@ LRESULT ListBoxControl::AddString(LPCWSTR text) {
 LRESULT ListBoxControl::DeleteString(WPARAM wParam) {
   const int index = static_cast<int>(wParam);
   if (wParam > static_cast<WPARAM>(INT32_MAX) || !m_lines.Erase(index)) return LB_ERR;
+  m_model->LineRemoved(index);
   if (m_curSel == index) {
     m_curSel = -1;
   } else if (m_curSel > index) {
@@ -210,10 +185,18 @@ void ListBoxControl::Sync() {
     m_rowsDirty = false;
     QElapsedTimer clock;
     clock.start();
-    m_model->Publish();
+    // A rebuild waits the longest interval before the next batch, so a flood rebuilds a few
+    // times a second at most.
+    const bool rebuild = m_model->PendingChanges() > kMaxChangesTold;
+    if (rebuild) {
+      m_model->Rebuild();
+    } else {
+      m_model->PassChangesOn();
+    }
     m_view->doItemsLayout();
     const auto spent = static_cast<int>(clock.elapsed());
-    m_syncTimer.setInterval(std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs));
+    m_syncTimer.setInterval(rebuild ? kMaxSyncIntervalMs
+                                    : std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs));
   }
   QItemSelectionModel* selection = m_view->selectionModel();
   if (m_curSel >= 0) {
@@ -227,8 +210,9 @@ void ListBoxControl::Sync() {
 
 void ListBoxControl::OnUserSelection() {
   if (m_syncing) return;
+  // The view's row is one it was told of; the line drawn there may sit elsewhere in the store by now.
   const QModelIndexList rows = m_view->selectionModel()->selectedRows();
-  m_curSel = rows.isEmpty() ? -1 : rows.front().row();
+  m_curSel = rows.isEmpty() ? -1 : m_model->StoreRow(rows.front().row());
 }
 
 }  // namespace ui

@@ -2,32 +2,18 @@
 // The sorted list box. The layer owns the lines (SortedLines), the selection and the top index;
 // the toolkit only shows them through a model and a list view with rows of one height. Changes
 // reach the view in batches, never line by line: a flood adds thousands of lines between two
-// repaints, and a view told of each one would do work per line.
-#include <QAbstractListModel>
+// repaints, and a view told of each one would do work per line. Between batches the view keeps
+// showing, and a click or key keeps selecting, the lines it was last told of.
 #include <QListView>
 #include <QTimer>
 #include <memory>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/ListBoxCommands.h"
+#include "platform/ui/ListModel.h"
 #include "platform/ui/SortedLines.h"
 
 namespace ui {
-
-// What the view sees: as many rows as were last published, read from the store on demand.
-class ListModel : public QAbstractListModel {
- public:
-  ListModel(const SortedLines& lines, int rowHeight) : m_lines(lines), m_rowHeight(rowHeight) {}
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_published; }
-  QVariant data(const QModelIndex& index, int role) const override;
-  // Tells the view that the rows are now those of the store.
-  void Publish();
-
- private:
-  const SortedLines& m_lines;
-  int m_rowHeight;
-  int m_published = 0;
-};
 
 class ListBoxControl : public Control {
  public:
@@ -39,6 +25,7 @@ class ListBoxControl : public Control {
   void Sync();
   QListView* View() const { return m_view; }
   int RowHeight() const { return m_rowHeight; }
+  ListBoxCommands& Commands() const { return *m_commands; }
 
  protected:
   QString Text() const override { return QString(); }
@@ -60,6 +47,7 @@ class ListBoxControl : public Control {
   QListView* m_view;
   int m_rowHeight;
   std::unique_ptr<ListModel> m_model;
+  ListBoxCommands* m_commands;  // owned by the view
   QTimer m_syncTimer;
   bool m_rowsDirty = false;
   bool m_syncing = false;

@@ -1,0 +1,57 @@
+#include "platform/ui/ListModel.h"
+
+#include <QSize>
+
+#include "platform/ui/Text.h"
+
+namespace ui {
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return QVariant();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole: {
+      // The original characters: the row's drawing turns control characters into marks itself.
+      const int row = StoreRow(index.row());
+      if (row < 0) return QVariant();
+      return ToQString(std::u16string_view(m_lines.At(row)));
+    }
+    case Qt::SizeHintRole:
+      // One height for every row: the view then never measures rows one by one. The width
+      // spans the viewport in a list of one column.
+      return QSize(1, m_rowHeight);
+    default:
+      return QVariant();
+  }
+}
+
+int ListModel::StoreRow(int row) const {
+  const int stored = m_pending.StoreRow(row);
+  return stored < m_lines.Count() ? stored : -1;
+}
+
+void ListModel::PassChangesOn() {
+  while (!m_pending.Empty()) {
+    const PendingRowChanges::Change change = m_pending.TakeOldest();
+    const int last = change.first + change.count - 1;
+    if (change.inserted) {
+      beginInsertRows(QModelIndex(), change.first, last);
+      m_shown += change.count;
+      endInsertRows();
+    } else {
+      beginRemoveRows(QModelIndex(), change.first, last);
+      m_shown -= change.count;
+      endRemoveRows();
+    }
+  }
+}
+
+void ListModel::Rebuild() {
+  beginResetModel();
+  m_pending.Clear();
+  m_shown = m_lines.Count();
+  endResetModel();
+}
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+// What a list view sees of a sorted list box's lines: the rows it was last told of, each read
+// from the store on demand through the changes still pending. Owns neither the lines nor the
+// view; the list box tells it when to pass the pending changes on.
+#include <QAbstractListModel>
+
+#include "platform/ui/PendingRowChanges.h"
+#include "platform/ui/SortedLines.h"
+
+namespace ui {
+
+class ListModel : public QAbstractListModel {
+ public:
+  ListModel(const SortedLines& lines, int rowHeight) : m_lines(lines), m_rowHeight(rowHeight) {}
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_shown; }
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  // The store gained or lost the line at row (its index at that moment).
+  void LineInserted(int row) { m_pending.Inserted(row); }
+  void LineRemoved(int row) { m_pending.Removed(row); }
+  std::size_t PendingChanges() const { return m_pending.Count(); }
+
+  // Tells the view of each pending change as the rows it inserted or removed, so that row
+  // objects held elsewhere (assistive technology) stay valid.
+  void PassChangesOn();
+  // Tells the view that every row may have changed: one step however many lines came and went.
+  void Rebuild();
+
+  // The store's index of the line the view shows at row; -1 when that line is gone.
+  int StoreRow(int row) const;
+
+ private:
+  const SortedLines& m_lines;
+  int m_rowHeight;
+  int m_shown = 0;
+  PendingRowChanges m_pending;
+};
+
+}  // namespace ui

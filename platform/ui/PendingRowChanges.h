@@ -1,0 +1,37 @@
+#pragma once
+// The rows a list's store gained and lost since its view last caught up, in the order they
+// happened. Between two catch-ups the view still shows the rows it was told of; this turns one of
+// those rows into the store's index of the same line, so that what is drawn, clicked and selected
+// is the line that was there. Knows nothing of the toolkit.
+#include <cstddef>
+#include <vector>
+
+namespace ui {
+
+class PendingRowChanges {
+ public:
+  struct Change {
+    int first;  // row index in the store as it was just before this change
+    int count;
+    bool inserted;  // otherwise removed
+  };
+
+  void Inserted(int row);
+  void Removed(int row);
+  void Clear();
+
+  bool Empty() const { return m_next == m_changes.size(); }
+  std::size_t Count() const { return m_changes.size() - m_next; }
+  // Hands the oldest change on (to the view); later lookups then start from the rows it made.
+  Change TakeOldest();
+
+  // The store's index now of the line at the given row before the pending changes; -1 when that
+  // line has been removed since.
+  int StoreRow(int row) const;
+
+ private:
+  std::vector<Change> m_changes;
+  std::size_t m_next = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,67 @@
+// Which line a row the view still shows stands for, while the store has moved on.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/PendingRowChanges.h"
+
+namespace {
+
+// The store's row, after the changes, of each of the rows 0..shown-1 of before them.
+std::vector<int> StoreRows(const ui::PendingRowChanges& changes, int shown) {
+  std::vector<int> rows;
+  for (int row = 0; row < shown; ++row) rows.push_back(changes.StoreRow(row));
+  return rows;
+}
+
+TEST(PendingRowChangesTest, ARowFollowsItsLineThroughInsertsAndRemovals) {
+  ui::PendingRowChanges changes;
+  EXPECT_EQ(StoreRows(changes, 3), (std::vector<int>{0, 1, 2})) << "nothing pending";
+
+  changes.Inserted(0);  // above every row
+  changes.Inserted(3);  // between the old rows 1 and 2
+  EXPECT_EQ(StoreRows(changes, 3), (std::vector<int>{1, 2, 4}));
+
+  changes.Removed(2);  // the old row 1
+  EXPECT_EQ(StoreRows(changes, 3), (std::vector<int>{1, -1, 3}));
+  changes.Inserted(5);  // below them all
+  EXPECT_EQ(StoreRows(changes, 3), (std::vector<int>{1, -1, 3}));
+}
+
+TEST(PendingRowChangesTest, HandingChangesOnOneByOneKeepsTheRowsOfEachStep) {
+  ui::PendingRowChanges changes;
+  changes.Inserted(0);
+  changes.Removed(3);
+  ASSERT_EQ(changes.Count(), 2u);
+
+  const auto first = changes.TakeOldest();
+  EXPECT_TRUE(first.inserted);
+  EXPECT_EQ(first.first, 0);
+  // The view now has the inserted row: its rows are the store's up to the removal.
+  EXPECT_EQ(StoreRows(changes, 5), (std::vector<int>{0, 1, 2, -1, 3}));
+
+  const auto second = changes.TakeOldest();
+  EXPECT_FALSE(second.inserted);
+  EXPECT_EQ(second.first, 3);
+  EXPECT_TRUE(changes.Empty());
+  EXPECT_EQ(StoreRows(changes, 2), (std::vector<int>{0, 1}));
+}
+
+TEST(PendingRowChangesTest, LinesArrivingTogetherAreOneChange) {
+  ui::PendingRowChanges changes;
+  for (int row : {10, 11, 11, 13}) changes.Inserted(row);  // each inside or at the end of the run
+  ASSERT_EQ(changes.Count(), 1u);
+  changes.Inserted(2);  // elsewhere
+  changes.Removed(0);
+  changes.Removed(0);  // the next line, now at the same place
+  ASSERT_EQ(changes.Count(), 3u);
+  // Old rows 0 and 1 went; the rest moved down one for the line at 2 and up two for the removals,
+  // and those from 10 on down four more for the run.
+  EXPECT_EQ(StoreRows(changes, 12), (std::vector<int>{-1, -1, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14}));
+
+  const auto run = changes.TakeOldest();
+  EXPECT_EQ(run.first, 10);
+  EXPECT_EQ(run.count, 4);
+}
+
+}  // namespace
