@@ -1,0 +1,107 @@
+#include "platform/ui/ListBoxCommands.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "platform/ui/LinesExport.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SortedLines.h"
+#include "platform/ui/Text.h"
+
+namespace ui {
+namespace {
+
+SavePathChooser& Chooser() {
+  static SavePathChooser chooser;
+  return chooser;
+}
+
+}  // namespace
+
+void SetSavePathChooser(SavePathChooser chooser) { Chooser() = std::move(chooser); }
+
+ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<int()> selected,
+                                 HWND owner)
+    : QObject(view), m_view(view), m_lines(lines), m_selected(std::move(selected)), m_owner(owner),
+      m_menu(new QMenu(view)) {
+  m_copy = m_menu->addAction(QStringLiteral("Copy"), [this] { Copy(); });
+  m_menu->addAction(QStringLiteral("Copy All"), [this] { CopyAll(); });
+  m_menu->addAction(QStringLiteral("Save As\u2026"), [this] { SaveAs(); });
+  // The view's own context menu handling stays off: every way of opening ours comes through here.
+  m_view->installEventFilter(this);
+  m_view->viewport()->installEventFilter(this);
+}
+
+bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      if (watched != m_view) return false;
+      auto* key = static_cast<QKeyEvent*>(event);
+      // The view would copy its current row even when nothing is selected.
+      if (key->matches(QKeySequence::Copy)) {
+        Copy();
+        return true;
+      }
+      if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+        OpenMenu(CurrentRowPoint());
+        return true;
+      }
+      return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      // A right click opens the menu and leaves the selection as it was.
+      return watched == m_view->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    case QEvent::ContextMenu: {
+      auto* request = static_cast<QContextMenuEvent*>(event);
+      // The Menu key asks where the mouse happens to be; the menu belongs at the current row.
+      if (request->reason() == QContextMenuEvent::Keyboard) {
+        OpenMenu(CurrentRowPoint());
+      } else {
+        const QPoint global = request->globalPos();
+        OpenMenu(m_view->viewport()->mapFromGlobal(global));
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void ListBoxCommands::OpenMenu(const QPoint& at) {
+  m_copy->setEnabled(m_selected() >= 0);
+  m_menu->popup(m_view->viewport()->mapToGlobal(at));
+}
+
+QPoint ListBoxCommands::CurrentRowPoint() const {
+  const QRect row = m_view->visualRect(m_view->currentIndex());
+  const QRect shown = m_view->viewport()->rect();
+  if (!row.isValid() || !shown.intersects(row)) return shown.topLeft();
+  return row.bottomLeft();
+}
+
+void ListBoxCommands::Copy() {
+  const int index = m_selected();
+  if (index < 0) return;
+  QGuiApplication::clipboard()->setText(ToQString(std::u16string_view(m_lines.At(index))));
+}
+
+void ListBoxCommands::CopyAll() { QGuiApplication::clipboard()->setText(JoinedLines(m_lines)); }
+
+void ListBoxCommands::SaveAs() {
+  const QString path = Chooser() ? Chooser()() : QFileDialog::getSaveFileName(m_view->window(), QStringLiteral("Save As"));
+  if (path.isEmpty()) return;
+  const QString reason = SaveLines(m_lines, path);
+  if (reason.isEmpty()) return;
+  const QString text = QStringLiteral("Could not save \"%1\": %2").arg(path, reason);
+  ShowMessageBox(m_owner, CString(ToView(text)), ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+// What a person can take from any list: Copy (Ctrl+C or the context menu: the selected line),
+// Copy All and Save As... The context menu opens by right click, the Menu key or Shift+F10.
+// None of them changes the list or its selection. Owns the menu; the lines belong to the list.
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+#include "platform/WinTypes.h"
+
+class QAbstractItemView;
+class QAction;
+class QMenu;
+class SortedLines;
+
+namespace ui {
+
+// Asks where to save; an empty answer cancels. Tests answer instead of a file dialog.
+using SavePathChooser = std::function<QString()>;
+// An empty chooser restores the file dialog.
+void SetSavePathChooser(SavePathChooser chooser);
+
+class ListBoxCommands : public QObject {
+ public:
+  // selected gives the index of the selected line, or -1; boxes are owned by owner.
+  ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<int()> selected, HWND owner);
+
+  QMenu* Menu() const { return m_menu; }
+  void Copy();
+  void CopyAll();
+  void SaveAs();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Opens the menu at a point of the view's viewport.
+  void OpenMenu(const QPoint& at);
+  QPoint CurrentRowPoint() const;
+
+  QAbstractItemView* m_view;
+  const SortedLines& m_lines;
+  std::function<int()> m_selected;
+  HWND m_owner;
+  QMenu* m_menu;
+  QAction* m_copy;
+};
+
+}  // namespace ui
