@@ -18,8 +18,14 @@ class FieldKeys : public QObject {
   FieldKeys(QLineEdit* previous, QLineEdit* next, QObject* parent) : QObject(parent), m_previous(previous), m_next(next) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
     auto* field = static_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::FocusOut) {
+      // The validator lets "300" stand while it is typed; leaving the field settles it.
+      const QString clamped = ClampedAddressField(field->text());
+      if (clamped != field->text()) field->setText(clamped);
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->text() == QLatin1String(".") || key->text() == QLatin1String(" "))) {
       if (m_next && !field->text().isEmpty()) {
@@ -42,6 +48,20 @@ class FieldKeys : public QObject {
 };
 
 }  // namespace
+
+unsigned AddressFieldValue(const QString& text) {
+  unsigned value = 0;
+  for (const QChar c : text.trimmed()) {
+    if (c < u'0' || c > u'9') return 0;
+    // Past 255 the exact number no longer matters, and a long one must not overflow.
+    value = std::min(value * 10 + (c.unicode() - u'0'), 256u);
+  }
+  return std::min(value, 255u);
+}
+
+QString ClampedAddressField(const QString& text) {
+  return text.isEmpty() ? text : QString::number(AddressFieldValue(text));
+}
 
 IpAddressControl::IpAddressControl(const DialogItem& item, HWND dialog, QWidget* parent)
     : Control(item, dialog), m_frame(new QFrame(parent)) {
@@ -121,9 +141,17 @@ void IpAddressControl::SetAccessibleName(const QString& name) {
   }
 }
 
+void IpAddressControl::ClampFields() const {
+  for (QLineEdit* field : m_fields) {
+    const QString clamped = ClampedAddressField(field->text());
+    if (clamped != field->text()) field->setText(clamped);
+  }
+}
+
 QString IpAddressControl::Text() const {
+  ClampFields();
   QStringList parts;
-  for (const QLineEdit* field : m_fields) parts << QString::number(field->text().toUInt());
+  for (const QLineEdit* field : m_fields) parts << QString::number(AddressFieldValue(field->text()));
   return parts.join(QLatin1Char('.'));
 }
 
@@ -145,11 +173,12 @@ void IpAddressControl::SetAddress(DWORD address) {
 }
 
 DWORD IpAddressControl::Address(int* filledFields) const {
+  ClampFields();
   DWORD address = 0;
   int filled = 0;
   for (const QLineEdit* field : m_fields) {
     if (!field->text().isEmpty()) ++filled;
-    address = (address << 8) | std::min(field->text().toUInt(), 255u);
+    address = (address << 8) | AddressFieldValue(field->text());
   }
   *filledFields = filled;
   return address;

@@ -1,14 +1,24 @@
 // A dialog from a template, driven as a person would: keys, clicks, typing, the close box.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+
 #include "platform/Gdi.h"
 #include "platform/WinApp.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TestDialog.h"
 
 namespace {
 
 using testing_support::Key;
 using testing_support::PressKey;
+
+// The four number fields of an IP address control, in order.
+QList<QLineEdit*> AddressFields(HWND control) {
+  return ui::Lookup(control)->Widget()->findChildren<QLineEdit*>();
+}
 
 class DialogTest : public OpenDialogTest {
  protected:
@@ -157,6 +167,25 @@ TEST_F(DialogTest, TheIpAddressControlHoldsFourNumbers) {
   EXPECT_EQ(SendMessageW(Item(IDC_TEST_IP), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address)), 4);
   EXPECT_EQ(address, 0x0A0102FEu);
   EXPECT_EQ(Text(IDC_TEST_IP), u"10.1.2.254");
+}
+
+TEST_F(DialogTest, AnAddressFieldAbove255Becomes255WhenLeftOrRead) {
+  m_dialog.m_ip.SetAddress(0x7F000001);
+  const QList<QLineEdit*> fields = AddressFields(Item(IDC_TEST_IP));
+  ASSERT_EQ(fields.size(), 4);
+
+  fields[1]->setText(QStringLiteral("300"));  // as typed: the field lets it stand meanwhile
+  QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(fields[1], &leave);
+  EXPECT_EQ(fields[1]->text(), QStringLiteral("255"));
+
+  fields[0]->setText(QStringLiteral("999"));
+  EXPECT_EQ(Text(IDC_TEST_IP), u"255.255.0.1") << "read while the field still has the focus";
+  EXPECT_EQ(fields[0]->text(), QStringLiteral("255"));
+  fields[3]->setText(QStringLiteral("256"));
+  DWORD address = 0;
+  SendMessageW(Item(IDC_TEST_IP), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address));
+  EXPECT_EQ(address, 0xFFFF00FFu);
 }
 
 TEST_F(DialogTest, ControlsAreNamedByTheirLabelOrCaption) {
