@@ -11,8 +11,8 @@ namespace ui {
 namespace {
 
 // A mark's name is drawn this much smaller than the text, with this much room inside its box.
-constexpr qreal kMarkFontScale = 0.7;
-constexpr qreal kMarkPadding = 2.0;
+constexpr qreal kMarkFontScale = 0.85;
+constexpr qreal kMarkPadding = 1.5;
 constexpr qreal kMarkGap = 1.0;
 constexpr std::size_t kSpareCharacters = 64;
 
@@ -21,7 +21,9 @@ constexpr std::size_t kSpareCharacters = 64;
 void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyleOptionViewItem item = option;
   initStyleOption(&item, index);
-  const QString line = item.text;
+  // From the model, not the option: the option's text has its line feeds turned into line
+  // separators already.
+  const QString line = index.data(Qt::DisplayRole).toString();
   // The style draws the background, selection and focus; the text is ours.
   item.text.clear();
   const QWidget* widget = option.widget;

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -77,6 +78,26 @@ class ListBoxViewTest : public OpenDialogTest {
     FAIL() << "no item " << item;
   }
 };
+
+TEST_F(ListBoxViewTest, EachControlCharacterIsDrawnAsAMarkOfItsOwn) {
+  // Lines that differ only in one control character; the toolkit's own text of a row would turn
+  // a line feed into a line separator, and draw a tab as a gap.
+  const std::u16string lines[] = {u"x", u"x\t", u"x\n", u"x\r", u"x\u2028"};
+  for (const std::u16string& line : lines) Add(line);
+  Control().Sync();
+  View()->resize(400, 200);
+  const QImage shown = View()->viewport()->grab().toImage();
+  QList<QImage> rows;
+  for (const std::u16string& line : lines) {
+    const QRect row = View()->visualRect(View()->model()->index(DrawnRow(line), 0));
+    rows << shown.copy(row);
+  }
+  for (int i = 0; i < rows.size(); ++i) {
+    for (int j = i + 1; j < rows.size(); ++j) {
+      EXPECT_NE(rows[i], rows[j]) << "rows " << i << " and " << j << " are drawn alike";
+    }
+  }
+}
 
 TEST_F(ListBoxViewTest, AClickOrKeySelectsTheLineDrawnThereWhileABatchIsPending) {
   for (int i = 10; i < 20; ++i) Add(u"line " + FromUtf8(std::to_string(i)));
