@@ -57,8 +57,12 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
 }
 
 // The model goes first: a view that outlives it (its dialog's widget may be deleted later)
-// falls back to an empty model of its own.
-ListBoxControl::~ListBoxControl() { m_model.reset(); }
+// falls back to an empty model of its own. The commands read this control's lines, so they go
+// with it too.
+ListBoxControl::~ListBoxControl() {
+  delete m_commands.data();
+  m_model.reset();
+}
 
 LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -5,6 +5,7 @@
 // repaints, and a view told of each one would do work per line. Between batches the view keeps
 // showing, and a click or key keeps selecting, the lines it was last told of.
 #include <QListView>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -47,7 +48,7 @@ class ListBoxControl : public Control {
   QListView* m_view;
   int m_rowHeight;
   std::unique_ptr<ListModel> m_model;
-  ListBoxCommands* m_commands;  // owned by the view
+  QPointer<ListBoxCommands> m_commands;  // a child of the view, which may go first
   QTimer m_syncTimer;
   bool m_rowsDirty = false;
   bool m_syncing = false;
