@@ -676,6 +676,21 @@ class Peer:
               f"end of {self.log_path}:\n{tail}", file=sys.stderr)
 
 
+def dorvel_connected(session, program, caption):
+    """Starts a socat server on a free port and Dorvel, connects Dorvel to it through its window
+    and waits until both ends see the connection; returns (app, server)."""
+    port = free_port()
+    server = session.peer(f"TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr", "socat-server")
+    server.wait_listening()
+    app = session.launch([program])
+    app.window(caption)
+    app.set_text("Port", str(port))
+    app.press(app.find("Connect", "push button"))
+    app.wait_row("log", "Connect server successfully!", stamped=True)
+    server.wait_connected()
+    return app, server
+
+
 def main(test, argv=None, programs=1, uses_peers=False):
     """Runs test(program..., session) as a CTest test:
     `script.py <program>... <artefacts folder>`, with as many programs as `programs`.

@@ -12,18 +12,8 @@ CAPTION = "Dorvel version 0.8.0"
 
 
 def test(program, session):
-    port = harness.free_port()
-    server = session.peer(f"TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr", "socat-server")
-    server.wait_listening()
-
-    app = session.launch([program])
-    app.window(CAPTION)
-    app.set_text("Port", str(port))
-    connect = app.find("Connect", "push button")
-    app.press(connect)
-    app.wait_row("log", "Connect server successfully!", stamped=True)
-    app.wait_text(connect, "Disconnect")
-    server.wait_connected()
+    app, server = harness.dorvel_connected(session, program, CAPTION)
+    connect = app.find("Disconnect", "push button")
 
     server.send(b"hi from socat")
     app.wait_row("Receive Message", "Server message: hi from socat", stamped=True)

@@ -55,16 +55,7 @@ def test(program, session):
     if shutil.which("xclip") is None:
         print("skipped: xclip is not installed", file=sys.stderr)
         sys.exit(harness.SKIP)
-    port = harness.free_port()
-    server = session.peer(f"TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr", "socat-server")
-    server.wait_listening()
-
-    app = session.launch([program])
-    app.window(CAPTION)
-    app.set_text("Port", str(port))
-    app.press(app.find("Connect", "push button"))
-    app.wait_row("log", "Connect server successfully!", stamped=True)
-    server.wait_connected()
+    app, server = harness.dorvel_connected(session, program, CAPTION)
 
     # Two reads: the first line alone, then the whole request on its one row.
     server.send(FIRST_LINE.encode())
