@@ -1,7 +1,13 @@
 // A million lines in a real list box of a headless window (Kestrane's received list), beside the
 // same operations on the list's bare line store: what the control and its view add.
 //   bench_listbox [lines]
+// Also times Copy All and Save As of the whole list, which a person may ask for at any time.
 // Prints its details, then RESULT lines for bench/run's table.
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -12,7 +18,9 @@
 #include "bench/support/BenchSupport.h"
 #include "platform/Testing.h"
 #include "platform/Wnd.h"
+#include "platform/ui/ListBoxControl.h"
 #include "platform/ui/SortedLines.h"
+#include "platform/ui/Window.h"
 #include "server/KestraneApp.h"
 #include "server/KestraneDlg.h"
 
@@ -112,6 +120,29 @@ int main(int argc, char** argv) {
   control.findMissUs = MeanUs(20, [&](int) {
     sink += static_cast<std::size_t>(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"[99")));
   });
+  // Copy All and Save As of the whole list: each runs on the UI thread, so its time is how long
+  // the window stands still.
+  auto& commands = dynamic_cast<ui::ListBoxControl*>(ui::Lookup(list))->Commands();
+  // Wall time, and CPU time: on a shared machine the wall time is mostly waiting for a CPU.
+  std::int64_t start = NowNs();
+  double cpuStart = bench::CpuSeconds();
+  commands.CopyAll();
+  const double copyAllMs = static_cast<double>(NowNs() - start) / 1e6;
+  const double copyAllCpuMs = (bench::CpuSeconds() - cpuStart) * 1e3;
+  const qsizetype copied = QGuiApplication::clipboard()->text().size();
+  QGuiApplication::clipboard()->clear();
+  QTemporaryDir folder;
+  const QString savePath = folder.filePath(QStringLiteral("lines.txt"));
+  ui::SetSavePathChooser([&] { return savePath; });
+  start = NowNs();
+  cpuStart = bench::CpuSeconds();
+  commands.SaveAs();
+  const double saveMs = static_cast<double>(NowNs() - start) / 1e6;
+  const double saveCpuMs = (bench::CpuSeconds() - cpuStart) * 1e3;
+  const qint64 saved = QFileInfo(savePath).size();
+  ui::SetSavePathChooser(nullptr);
+  QFile::remove(savePath);
+
   control.eraseUs = MeanUs(kSamples, [&](int i) {
     SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(indexes[static_cast<std::size_t>(i)] % window.Count(IDC_RECV_LIST)), 0);
   });
@@ -130,5 +161,11 @@ int main(int argc, char** argv) {
   Row("List box: delete a random line", control.eraseUs, store.eraseUs, "us");
   Row("List box: RSS per line (bytes)", control.bytesPerLine, store.bytesPerLine, "B");
   bench::Result("List box: view update with " + n + " lines (ms)", Format("%.1f", syncMs), "-", "-", "-", "-");
+  std::printf("Copy All: %lld characters in %.0f ms (%.0f ms CPU); Save As: %lld bytes in %.0f ms (%.0f ms CPU)\n",
+              static_cast<long long>(copied), copyAllMs, copyAllCpuMs, static_cast<long long>(saved), saveMs, saveCpuMs);
+  bench::Result("List box: Copy All of " + n + " lines, window held (CPU ms)", Format("%.0f", copyAllCpuMs),
+                Format("wall %.0f", copyAllMs), "-", "<= 500", copyAllCpuMs <= 500 ? "yes" : "NO");
+  bench::Result("List box: Save As of " + n + " lines, window held (CPU ms)", Format("%.0f", saveCpuMs),
+                Format("wall %.0f", saveMs), "-", "<= 500", saveCpuMs <= 500 ? "yes" : "NO");
   return 0;
 }

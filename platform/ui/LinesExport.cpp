@@ -2,41 +2,26 @@
 
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <functional>
 #include <vector>
 
 namespace ui {
 namespace {
 
-// Lines go to the file in pieces of about this many characters: a million lines never stand
-// twice in memory, and each write is large enough to cost little.
-constexpr qsizetype kChunkCharacters = 1 << 20;
+// Lines are encoded in pieces of about this many characters: never all of them twice in memory,
+// and each piece large enough to cost little.
+constexpr std::size_t kChunkCharacters = std::size_t{1} << 20;
 
-}  // namespace
-
-QString JoinedLines(const SortedLines& lines) {
-  const int count = lines.Count();
-  qsizetype total = count;
-  for (int i = 0; i < count; ++i) total += lines.Length(i);
-  QString text(total, Qt::Uninitialized);
-  auto* out = reinterpret_cast<char16_t*>(text.data());
-  for (int i = 0; i < count; ++i) {
-    lines.CopyTo(i, out);
-    out += lines.Length(i);
-    *out++ = u'\n';
-  }
-  return text;
-}
-
-QString SaveLines(const SortedLines& lines, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+// Hands the lines' UTF-8 text to write piece by piece; stops when write returns false.
+bool WriteLines(const SortedLines& lines, const std::function<bool(const QByteArray&)>& write) {
   QStringEncoder toUtf8(QStringEncoder::Utf8);
   std::vector<char16_t> chunk;
   chunk.reserve(kChunkCharacters);
+  // Each piece ends with a line feed, so no surrogate pair is ever split between two.
   const auto flush = [&] {
     const QByteArray bytes = toUtf8(QStringView(chunk.data(), static_cast<qsizetype>(chunk.size())));
     chunk.clear();
-    return file.write(bytes) == bytes.size();
+    return write(bytes);
   };
   const int count = lines.Count();
   for (int i = 0; i < count; ++i) {
@@ -45,10 +30,27 @@ QString SaveLines(const SortedLines& lines, const QString& path) {
     chunk.resize(start + length + 1);
     lines.CopyTo(i, chunk.data() + start);
     chunk.back() = u'\n';
-    if (chunk.size() >= static_cast<std::size_t>(kChunkCharacters) && !flush()) return file.errorString();
+    if (chunk.size() >= kChunkCharacters && !flush()) return false;
   }
-  if (!chunk.empty() && !flush()) return file.errorString();
-  if (!file.commit()) return file.errorString();
+  return chunk.empty() || flush();
+}
+
+}  // namespace
+
+QByteArray LinesAsUtf8(const SortedLines& lines) {
+  QByteArray all;
+  WriteLines(lines, [&](const QByteArray& bytes) {
+    all += bytes;
+    return true;
+  });
+  return all;
+}
+
+QString SaveLines(const SortedLines& lines, const QString& path) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  const bool written = WriteLines(lines, [&](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); });
+  if (!written || !file.commit()) return file.errorString();
   return QString();
 }
 

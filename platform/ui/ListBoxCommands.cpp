@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include "platform/ui/LinesExport.h"
@@ -93,7 +94,11 @@ void ListBoxCommands::Copy() {
   QGuiApplication::clipboard()->setText(ToQString(std::u16string_view(m_lines.At(index))));
 }
 
-void ListBoxCommands::CopyAll() { QGuiApplication::clipboard()->setText(JoinedLines(m_lines)); }
+void ListBoxCommands::CopyAll() {
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("text/plain"), LinesAsUtf8(m_lines));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
 
 void ListBoxCommands::SaveAs() {
   const QString path = Chooser() ? Chooser()() : QFileDialog::getSaveFileName(m_view->window(), QStringLiteral("Save As"));
