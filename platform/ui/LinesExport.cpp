@@ -38,7 +38,12 @@ bool WriteLines(const SortedLines& lines, const std::function<bool(const QByteAr
 }  // namespace
 
 QByteArray LinesAsUtf8(const SortedLines& lines) {
+  // Room for all of it at once when every character takes one byte: growing a block of tens of
+  // megabytes step by step would copy it again and again.
+  qsizetype estimate = lines.Count();
+  for (int i = 0; i < lines.Count(); ++i) estimate += lines.Length(i);
   QByteArray all;
+  all.reserve(estimate);
   WriteLines(lines, [&](const QByteArray& bytes) {
     all += bytes;
     return true;
