@@ -30,6 +30,10 @@ struct MessageBoxRecord {
 // result names. An empty handler leaves boxes to the person again.
 using MessageBoxHandler = std::function<int(const MessageBoxRecord&)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+// Every file dialog (Save As...) is answered with the handler's path, as if typed and accepted;
+// an empty path cancels it. An empty handler leaves the dialogs to a person.
+using FileDialogHandler = std::function<std::string()>;
+void SetFileDialogHandler(FileDialogHandler handler);
 
 enum class Key { Enter, Escape, F1, Tab };
 void PressKey(HWND window, Key key);

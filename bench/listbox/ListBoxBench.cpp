@@ -133,14 +133,14 @@ int main(int argc, char** argv) {
   QGuiApplication::clipboard()->clear();
   QTemporaryDir folder;
   const QString savePath = folder.filePath(QStringLiteral("lines.txt"));
-  ui::SetSavePathChooser([&] { return savePath; });
+  testing_support::SetFileDialogHandler([&] { return savePath.toStdString(); });
   start = NowNs();
   cpuStart = bench::CpuSeconds();
   commands.SaveAs();
   const double saveMs = static_cast<double>(NowNs() - start) / 1e6;
   const double saveCpuMs = (bench::CpuSeconds() - cpuStart) * 1e3;
   const qint64 saved = QFileInfo(savePath).size();
-  ui::SetSavePathChooser(nullptr);
+  testing_support::SetFileDialogHandler(nullptr);
   QFile::remove(savePath);
 
   control.eraseUs = MeanUs(kSamples, [&](int i) {

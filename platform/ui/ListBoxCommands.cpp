@@ -16,17 +16,6 @@
 #include "platform/ui/Text.h"
 
 namespace ui {
-namespace {
-
-SavePathChooser& Chooser() {
-  static SavePathChooser chooser;
-  return chooser;
-}
-
-}  // namespace
-
-void SetSavePathChooser(SavePathChooser chooser) { Chooser() = std::move(chooser); }
-
 ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<int()> selected,
                                  HWND owner)
     : QObject(view), m_view(view), m_lines(lines), m_selected(std::move(selected)), m_owner(owner),
@@ -101,7 +90,7 @@ void ListBoxCommands::CopyAll() {
 }
 
 void ListBoxCommands::SaveAs() {
-  const QString path = Chooser() ? Chooser()() : QFileDialog::getSaveFileName(m_view->window(), QStringLiteral("Save As"));
+  const QString path = QFileDialog::getSaveFileName(m_view->window(), QStringLiteral("Save As"));
   if (path.isEmpty()) return;
   const QString reason = SaveLines(m_lines, path);
   if (reason.isEmpty()) return;

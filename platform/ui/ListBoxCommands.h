@@ -16,11 +16,6 @@ class SortedLines;
 
 namespace ui {
 
-// Asks where to save; an empty answer cancels. Tests answer instead of a file dialog.
-using SavePathChooser = std::function<QString()>;
-// An empty chooser restores the file dialog.
-void SetSavePathChooser(SavePathChooser chooser);
-
 class ListBoxCommands : public QObject {
  public:
   // selected gives the index of the selected line, or -1; boxes are owned by owner.

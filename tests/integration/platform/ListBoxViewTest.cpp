@@ -25,7 +25,7 @@ namespace {
 class ListBoxViewTest : public OpenDialogTest {
  protected:
   void TearDown() override {
-    ui::SetSavePathChooser(nullptr);
+    testing_support::SetFileDialogHandler(nullptr);
     OpenDialogTest::TearDown();
   }
 
@@ -213,7 +213,7 @@ TEST_F(ListBoxViewTest, SaveAsWritesEveryLineAsUtf8AndAFailureChangesNothing) {
   };
 
   QString path = folder.filePath(QStringLiteral("lines.txt"));
-  ui::SetSavePathChooser([&] { return path; });
+  testing_support::SetFileDialogHandler([&] { return path.toStdString(); });
   ChooseFromMenu("Save As\u2026");
   EXPECT_TRUE(m_boxes.empty());
   EXPECT_EQ(read(path), QByteArray("\n" "a\tfirst\n" "b\r\n\n" "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\n"));
