@@ -8,9 +8,10 @@ BEGIN_MESSAGE_MAP(CDorvelApp, CWinApp)
   ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
-CDorvelApp::CDorvelApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
-
-BOOL CDorvelApp::InitInstance() {
+CDorvelApp::CDorvelApp() {
+  m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
+  // Here rather than in InitInstance: the entry point reads the command line before that.
   AfxSetResourceModule(DorvelResources());
-  return RunMainDialog<CDorvelDlg>(*this, IDP_SOCKETS_INIT_FAILED);
 }
+
+BOOL CDorvelApp::InitInstance() { return RunMainDialog<CDorvelDlg>(*this, IDP_SOCKETS_INIT_FAILED); }

@@ -1,5 +1,5 @@
-// What Dorvel carries besides its code: its window's template; the string and
-// the icon both programs carry come from shared/.
+// What Dorvel carries besides its code: its window's template and its command line; the
+// string and the icon both programs carry come from shared/.
 #include <iterator>
 
 #include "client/DorvelApp.h"
@@ -36,11 +36,23 @@ constexpr DialogTemplate kMainDialog = {
 };
 const DialogTemplate* const kDialogs[] = {&kMainDialog};
 
+// The command line: each option fills a field of the window above or presses one of its buttons.
+constexpr CommandLineOption kOptions[] = {
+    {"--address", "A", OptionEffect::FillAddress, IDC_IPADDRESS, "the server's address (default 127.0.0.1)"},
+    {"--port", "N", OptionEffect::FillText, IDC_PORT, "the server's port (default 6868)"},
+    {"--connect", nullptr, OptionEffect::Press, IDC_CONNECT, "press Connect once the window is shown"},
+};
+constexpr CommandLineSyntax kCommandLine = {
+    KD_VERSION,
+    "A TCP client for trying out connections by hand: it connects to one server, shows what it\n"
+    "sends and sends typed text to it.",
+    kOptions, std::size(kOptions)};
+
 }  // namespace
 
 static_assert(IDP_SOCKETS_INIT_FAILED == kSocketsInitFailedStringId && IDR_MAINFRAME == kMainIconId);
 
 const ResourceModule& DorvelResources() {
-  static const ResourceModule module = ProgramResources(kDialogs);
+  static const ResourceModule module = ProgramResources(kDialogs, kCommandLine);
   return module;
 }

@@ -26,6 +26,8 @@ LPCWSTR FindStringResource(UINT id) {
   return nullptr;
 }
 
+const CommandLineSyntax& FindCommandLineSyntax() { return g_module->commandLine; }
+
 const IconResource* FindIconResource(UINT id) {
   const ResourceModule& module = *g_module;
   for (std::size_t i = 0; i < module.iconCount; ++i) {

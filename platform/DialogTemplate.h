@@ -2,6 +2,7 @@
 // A dialog template held as data: the window and its controls in dialog units, in tab order.
 #include <cstddef>
 
+#include "platform/CommandLine.h"
 #include "platform/WinTypes.h"
 
 enum class ControlKind { PushButton, Edit, IPAddress, ListBox, Static };
@@ -53,12 +54,15 @@ struct ResourceModule {
   std::size_t stringCount;
   const IconResource* icons;
   std::size_t iconCount;
+  CommandLineSyntax commandLine;  // what the entry point reads before the toolkit starts
 };
 
-// The program hands its resources to the layer at start, before it opens any window; the look-ups
-// find nothing until then. The module must live as long as the program.
+// The program hands its resources to the layer at start: its application object's constructor,
+// since the entry point reads the command line before InitInstance runs. The look-ups find nothing
+// until then. The module must live as long as the program.
 void AfxSetResourceModule(const ResourceModule& module);
 
 const DialogTemplate* FindDialogTemplate(UINT id);
 LPCWSTR FindStringResource(UINT id);
+const CommandLineSyntax& FindCommandLineSyntax();
 const IconResource* FindIconResource(UINT id);

@@ -9,7 +9,9 @@
 #include <QUrl>
 #include <clocale>
 
+#include "platform/CommandLine.h"
 #include "platform/DialogTemplate.h"
+#include "platform/StartInput.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
 #include "platform/ui/MessageBoxes.h"
@@ -87,8 +89,15 @@ int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
 
 int AfxWinMain(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  static int s_argc = argc;  // the toolkit keeps a reference to it
-  QApplication application(s_argc, argv);
+  // Before the toolkit starts: --help, --version and mistakes need no display.
+  const CommandLineSyntax& syntax = FindCommandLineSyntax();
+  static ParsedCommandLine commandLine = ParseCommandLine(syntax, argc, argv);
+  if (commandLine.request != ParsedCommandLine::Request::Run) {
+    return AnswerOnTerminal(commandLine, syntax, ProgramName(argc > 0 ? argv[0] : nullptr));
+  }
+  // The toolkit keeps references to both; it sees only its own options.
+  static int s_argc = static_cast<int>(commandLine.toolkitArguments.size()) - 1;
+  QApplication application(s_argc, commandLine.toolkitArguments.data());
   QApplication::setQuitOnLastWindowClosed(false);
   // Every socket of the program is watched by this one, until InitInstance has returned.
   net::Reactor reactor(ui::ReportNotificationException);
@@ -101,6 +110,7 @@ int AfxWinMain(int argc, char** argv) {
   }
   QApplication::setApplicationName(ui::ToQString(app->m_strAppName.view()));
   QGuiApplication::setDesktopFileName(ui::ToQString(app->m_strAppName.view()));
+  ApplyStartInputWhenShown(std::move(commandLine.inputs));
   app->InitInstance();
   return 0;
 }

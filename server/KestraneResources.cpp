@@ -1,5 +1,5 @@
-// What Kestrane carries besides its code: its window's template; the string and
-// the icon both programs carry come from shared/.
+// What Kestrane carries besides its code: its window's template and its command line; the
+// string and the icon both programs carry come from shared/.
 #include <iterator>
 
 #include "platform/DialogTemplate.h"
@@ -38,11 +38,23 @@ constexpr DialogTemplate kMainDialog = {
 };
 const DialogTemplate* const kDialogs[] = {&kMainDialog};
 
+// The command line: each option fills a field of the window above or presses one of its buttons.
+constexpr CommandLineOption kOptions[] = {
+    {"--address", "A", OptionEffect::FillAddress, IDC_IPADDRESS, "the address to listen on (default 127.0.0.1)"},
+    {"--port", "N", OptionEffect::FillText, IDC_PORT, "the port to listen on (default 6868)"},
+    {"--listen", nullptr, OptionEffect::Press, IDC_LISTEN, "press Listen once the window is shown"},
+};
+constexpr CommandLineSyntax kCommandLine = {
+    KD_VERSION,
+    "A TCP server for trying out connections by hand: it lists the clients that connect, shows\n"
+    "what they send and sends typed text to the one selected.",
+    kOptions, std::size(kOptions)};
+
 }  // namespace
 
 static_assert(IDP_SOCKETS_INIT_FAILED == kSocketsInitFailedStringId && IDR_MAINFRAME == kMainIconId);
 
 const ResourceModule& KestraneResources() {
-  static const ResourceModule module = ProgramResources(kDialogs);
+  static const ResourceModule module = ProgramResources(kDialogs, kCommandLine);
   return module;
 }

@@ -16,6 +16,6 @@ const IconResource kIcons[] = {
 
 }  // namespace
 
-ResourceModule ProgramResources(std::span<const DialogTemplate* const> dialogs) {
-  return {dialogs.data(), dialogs.size(), kStrings, std::size(kStrings), kIcons, std::size(kIcons)};
+ResourceModule ProgramResources(std::span<const DialogTemplate* const> dialogs, const CommandLineSyntax& commandLine) {
+  return {dialogs.data(), dialogs.size(), kStrings, std::size(kStrings), kIcons, std::size(kIcons), commandLine};
 }

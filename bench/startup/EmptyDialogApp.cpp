@@ -22,7 +22,7 @@ constexpr DialogTemplate kDialog = {
 };
 
 const DialogTemplate* const kDialogs[] = {&kDialog};
-const ResourceModule kResources = {kDialogs, std::size(kDialogs), nullptr, 0, nullptr, 0};
+const ResourceModule kResources = {kDialogs, std::size(kDialogs), nullptr, 0, nullptr, 0, {}};
 
 class CEmptyApp : public CWinApp {
  public:

@@ -57,6 +57,7 @@ const ResourceModule& ResourcesUnderTest() {
       kDialogs, std::size(kDialogs),
       kStrings, std::size(kStrings),
       kIcons, std::size(kIcons),
+      {},
   };
   return module;
 }

@@ -1,0 +1,178 @@
+// Parsing the command line before the toolkit starts, so that --help, --version and mistakes
+// are answered without a display.
+#include "platform/CommandLine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace {
+
+struct ToolkitOption {
+  std::string_view name;  // without its dashes
+  bool takesValue;
+};
+
+// The options Qt reads itself (QGuiApplication, QApplication and the xcb platform). Qt accepts
+// each with one dash or two, and a few as -name=value.
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},  {"session", true},
+    {"display", true},    {"geometry", true},           {"title", true},         {"icon", true},
+    {"name", true},       {"visual", true},             {"style", true},         {"stylesheet", true},
+    {"reverse", false},   {"widgetcount", false},       {"sync", false},         {"nograb", false},
+    {"dograb", false},    {"testability", false},       {"qmljsdebugger", false},
+};
+
+const ToolkitOption* FindToolkitOption(std::string_view argument) {
+  if (!argument.starts_with('-')) return nullptr;
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  const std::string_view name = argument.substr(0, argument.find('='));
+  for (const ToolkitOption& option : kToolkitOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+ParsedCommandLine Failed(std::string error) {
+  ParsedCommandLine parsed;
+  parsed.request = ParsedCommandLine::Request::Error;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+ParsedCommandLine Answered(ParsedCommandLine::Request request) {
+  ParsedCommandLine parsed;
+  parsed.request = request;
+  return parsed;
+}
+
+}  // namespace
+
+bool IsDottedAddress(const std::string& text) {
+  int fields = 0;
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t start = i;
+    unsigned value = 0;
+    while (i < text.size() && i - start < 3 && text[i] >= '0' && text[i] <= '9') {
+      value = value * 10 + static_cast<unsigned>(text[i] - '0');
+      ++i;
+    }
+    if (i == start || value > 255) return false;
+    if (++fields == 4) return i == text.size();
+    if (i == text.size() || text[i] != '.') return false;
+    ++i;
+  }
+}
+
+ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, char** argv) {
+  const std::span<const CommandLineOption> options(syntax.options, syntax.optionCount);
+  ParsedCommandLine parsed;
+  std::vector<StartInput> presses;
+  parsed.toolkitArguments.push_back(argc > 0 ? argv[0] : nullptr);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.starts_with("--") ? argument.substr(0, equals) : std::string_view();
+    if (name == "--help" || name == "--version") {
+      if (equals != std::string_view::npos) return Failed("option " + Quoted(name) + " takes no value");
+      return Answered(name == "--help" ? ParsedCommandLine::Request::Help : ParsedCommandLine::Request::Version);
+    }
+    const auto ours = std::find_if(options.begin(), options.end(),
+                                   [&](const CommandLineOption& option) { return !name.empty() && name == option.name; });
+    if (ours != options.end()) {
+      if (!ours->valueName) {
+        if (equals != std::string_view::npos) return Failed("option " + Quoted(name) + " takes no value");
+        const bool pressedAlready = std::any_of(presses.begin(), presses.end(),
+                                                [&](const StartInput& press) { return press.option == &*ours; });
+        if (!pressedAlready) presses.push_back({&*ours, {}});
+        continue;
+      }
+      std::string value;
+      if (equals != std::string_view::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return Failed("option " + Quoted(name) + " needs a value (" + ours->valueName + ")");
+      }
+      if (ours->effect == OptionEffect::FillAddress && !IsDottedAddress(value)) {
+        return Failed("bad address " + Quoted(value) + " for " + std::string(name) +
+                      ": four numbers from 0 to 255 joined by dots");
+      }
+      parsed.inputs.push_back({&*ours, std::move(value)});
+      continue;
+    }
+    if (const ToolkitOption* toolkit = FindToolkitOption(argument)) {
+      parsed.toolkitArguments.push_back(argv[i]);
+      if (toolkit->takesValue && equals == std::string_view::npos) {
+        if (i + 1 >= argc) return Failed("option " + Quoted(argument) + " needs a value");
+        parsed.toolkitArguments.push_back(argv[++i]);
+      }
+      continue;
+    }
+    if (argument.starts_with('-') && argument != "-") return Failed("unknown option " + Quoted(argument));
+    return Failed("unexpected argument " + Quoted(argument));
+  }
+  parsed.inputs.insert(parsed.inputs.end(), presses.begin(), presses.end());
+  parsed.toolkitArguments.push_back(nullptr);
+  return parsed;
+}
+
+std::string ProgramName(const char* argv0) {
+  std::string_view path = argv0 ? argv0 : "";
+  path.remove_prefix(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
+  return std::string(path);
+}
+
+std::string UsageText(const CommandLineSyntax& syntax, const std::string& program) {
+  struct Line {
+    std::string left;
+    std::string help;
+  };
+  std::vector<Line> lines;
+  for (std::size_t i = 0; i < syntax.optionCount; ++i) {
+    const CommandLineOption& option = syntax.options[i];
+    std::string left = option.name;
+    if (option.valueName) left += std::string(" ") + option.valueName;
+    lines.push_back({left, option.help});
+  }
+  lines.push_back({"--help", "show this help and exit"});
+  lines.push_back({"--version", "show the version and exit"});
+  std::size_t width = 0;
+  for (const Line& line : lines) width = std::max(width, line.left.size());
+
+  std::string text = "Usage: " + program + " [OPTION]...\n";
+  if (syntax.summary) text += std::string(syntax.summary) + "\n";
+  text += "\nOptions:\n";
+  for (const Line& line : lines) {
+    text += "  " + line.left + std::string(width - line.left.size() + 2, ' ') + line.help + "\n";
+  }
+  text +=
+      "\nThe fields are filled as if typed, and a button is pressed once the window is shown.\n"
+      "Qt's own options (-platform, -display, -style, ...) are accepted as well.\n";
+  return text;
+}
+
+int AnswerOnTerminal(const ParsedCommandLine& parsed, const CommandLineSyntax& syntax, const std::string& program) {
+  switch (parsed.request) {
+    case ParsedCommandLine::Request::Help:
+      std::fputs(UsageText(syntax, program).c_str(), stdout);
+      return 0;
+    case ParsedCommandLine::Request::Version:
+      std::printf("%s %s\n", program.c_str(), syntax.version ? syntax.version : "");
+      return 0;
+    case ParsedCommandLine::Request::Error:
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), parsed.error.c_str(), program.c_str());
+      return 2;
+    case ParsedCommandLine::Request::Run:
+      break;
+  }
+  return 0;
+}
