@@ -17,12 +17,29 @@ struct ToolkitOption {
 // The options Qt reads itself (QGuiApplication, QApplication and the xcb platform). Qt accepts
 // each with one dash or two, and a few as -name=value.
 constexpr ToolkitOption kToolkitOptions[] = {
-    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},  {"session", true},
-    {"display", true},    {"geometry", true},           {"title", true},         {"icon", true},
-    {"name", true},       {"visual", true},             {"style", true},         {"stylesheet", true},
-    {"reverse", false},   {"widgetcount", false},       {"sync", false},         {"nograb", false},
-    {"dograb", false},    {"testability", false},       {"qmljsdebugger", false},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"sync", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"testability", false},
+    {"qmljsdebugger", false},
 };
 
 const ToolkitOption* FindToolkitOption(std::string_view argument) {
@@ -82,8 +99,9 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       if (equals != std::string_view::npos) return Failed("option " + Quoted(name) + " takes no value");
       return Answered(name == "--help" ? ParsedCommandLine::Request::Help : ParsedCommandLine::Request::Version);
     }
-    const auto ours = std::find_if(options.begin(), options.end(),
-                                   [&](const CommandLineOption& option) { return !name.empty() && name == option.name; });
+    const auto ours = std::find_if(options.begin(), options.end(), [&](const CommandLineOption& option) {
+      return !name.empty() && name == option.name;
+    });
     if (ours != options.end()) {
       if (!ours->valueName) {
         if (equals != std::string_view::npos) return Failed("option " + Quoted(name) + " takes no value");
@@ -171,8 +189,7 @@ int AnswerOnTerminal(const ParsedCommandLine& parsed, const CommandLineSyntax& s
     case ParsedCommandLine::Request::Error:
       std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), parsed.error.c_str(), program.c_str());
       return 2;
-    case ParsedCommandLine::Request::Run:
-      break;
+    case ParsedCommandLine::Request::Run: break;
   }
   return 0;
 }
