@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -52,12 +53,11 @@ const ToolkitOption* FindToolkitOption(std::string_view argument) {
   return nullptr;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-ParsedCommandLine Failed(std::string error) {
+// The problem named from its pieces, appended in order.
+ParsedCommandLine Failed(std::initializer_list<std::string_view> pieces) {
   ParsedCommandLine parsed;
   parsed.request = ParsedCommandLine::Request::Error;
-  parsed.error = std::move(error);
+  for (const std::string_view piece : pieces) parsed.error += piece;
   return parsed;
 }
 
@@ -90,13 +90,13 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
   const std::span<const CommandLineOption> options(syntax.options, syntax.optionCount);
   ParsedCommandLine parsed;
   std::vector<StartInput> presses;
-  parsed.toolkitArguments.push_back(argc > 0 ? argv[0] : nullptr);
+  if (argc > 0) parsed.toolkitArguments.push_back(argv[0]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.starts_with("--") ? argument.substr(0, equals) : std::string_view();
     if (name == "--help" || name == "--version") {
-      if (equals != std::string_view::npos) return Failed("option " + Quoted(name) + " takes no value");
+      if (equals != std::string_view::npos) return Failed({"option '", name, "' takes no value"});
       return Answered(name == "--help" ? ParsedCommandLine::Request::Help : ParsedCommandLine::Request::Version);
     }
     const auto ours = std::find_if(options.begin(), options.end(), [&](const CommandLineOption& option) {
@@ -104,7 +104,7 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
     });
     if (ours != options.end()) {
       if (!ours->valueName) {
-        if (equals != std::string_view::npos) return Failed("option " + Quoted(name) + " takes no value");
+        if (equals != std::string_view::npos) return Failed({"option '", name, "' takes no value"});
         const bool pressedAlready = std::any_of(presses.begin(), presses.end(),
                                                 [&](const StartInput& press) { return press.option == &*ours; });
         if (!pressedAlready) presses.push_back({&*ours, {}});
@@ -116,11 +116,10 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        return Failed("option " + Quoted(name) + " needs a value (" + ours->valueName + ")");
+        return Failed({"option '", name, "' needs a value (", ours->valueName, ")"});
       }
       if (ours->effect == OptionEffect::FillAddress && !IsDottedAddress(value)) {
-        return Failed("bad address " + Quoted(value) + " for " + std::string(name) +
-                      ": four numbers from 0 to 255 joined by dots");
+        return Failed({"bad address '", value, "' for ", name, ": four numbers from 0 to 255 joined by dots"});
       }
       parsed.inputs.push_back({&*ours, std::move(value)});
       continue;
@@ -128,13 +127,13 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
     if (const ToolkitOption* toolkit = FindToolkitOption(argument)) {
       parsed.toolkitArguments.push_back(argv[i]);
       if (toolkit->takesValue && equals == std::string_view::npos) {
-        if (i + 1 >= argc) return Failed("option " + Quoted(argument) + " needs a value");
+        if (i + 1 >= argc) return Failed({"option '", argument, "' needs a value"});
         parsed.toolkitArguments.push_back(argv[++i]);
       }
       continue;
     }
-    if (argument.starts_with('-') && argument != "-") return Failed("unknown option " + Quoted(argument));
-    return Failed("unexpected argument " + Quoted(argument));
+    if (argument.starts_with('-') && argument != "-") return Failed({"unknown option '", argument, "'"});
+    return Failed({"unexpected argument '", argument, "'"});
   }
   parsed.inputs.insert(parsed.inputs.end(), presses.begin(), presses.end());
   parsed.toolkitArguments.push_back(nullptr);
