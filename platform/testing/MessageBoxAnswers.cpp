@@ -1,12 +1,11 @@
 // Message boxes answered for tests: each real box the layer opens is read, handed to the test's
 // handler, and closed with the button the handler names, from inside the box's own loop, as a
 // person would. The shipped layer has no way in for this; the box itself is the interface.
-#include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include "platform/Testing.h"
+#include "platform/testing/DialogAnswerer.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 
@@ -47,51 +46,27 @@ HWND OwnerOf(const QMessageBox& box) {
   return owner ? owner->Handle() : nullptr;
 }
 
-class Answerer : public QObject {
- public:
-  MessageBoxHandler handler;
+// The handler reads the box and names the button to press; one the box lacks presses its Cancel,
+// or else its OK.
+void AnswerMessageBox(const QPointer<QMessageBox>& box, const MessageBoxHandler& handler) {
+  const MessageBoxRecord record{CString(std::u16string(ui::ToView(box->text()))),
+                                CString(std::u16string(ui::ToView(box->windowTitle()))),
+                                IconType(box->icon()) | ButtonsType(box->standardButtons()), OwnerOf(*box)};
+  const int result = handler(record);
+  if (!box) return;
+  QAbstractButton* button = box->button(ButtonFor(result));
+  if (!button) button = box->button(box->standardButtons() & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+  if (button) button->click();
+}
 
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    auto* box = event->type() == QEvent::Show ? qobject_cast<QMessageBox*>(object) : nullptr;
-    // Answered once the box's loop runs: closing it while it is being shown would leave the loop
-    // waiting for good.
-    if (box) QMetaObject::invokeMethod(this, [this, guard = QPointer<QMessageBox>(box)] { Answer(guard); }, Qt::QueuedConnection);
-    return false;
-  }
-
- private:
-  void Answer(const QPointer<QMessageBox>& box) {
-    if (!box || !box->isVisible() || !handler) return;
-    const MessageBoxRecord record{CString(std::u16string(ui::ToView(box->text()))),
-                                  CString(std::u16string(ui::ToView(box->windowTitle()))),
-                                  IconType(box->icon()) | ButtonsType(box->standardButtons()), OwnerOf(*box)};
-    // A copy: the handler may replace itself while it runs.
-    const MessageBoxHandler answer = handler;
-    const int result = answer(record);
-    if (!box) return;
-    QAbstractButton* button = box->button(ButtonFor(result));
-    if (!button) button = box->button(box->standardButtons() & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
-    if (button) button->click();
-  }
-};
-
-Answerer& TheAnswerer() {
+DialogAnswerer<QMessageBox, MessageBoxHandler>& TheAnswerer() {
   // Lives until the process ends, like the application object it filters for.
-  static auto* answerer = new Answerer;
+  static auto* answerer = new DialogAnswerer<QMessageBox, MessageBoxHandler>(AnswerMessageBox);
   return *answerer;
 }
 
 }  // namespace
 
-void SetMessageBoxHandler(MessageBoxHandler handler) {
-  Answerer& answerer = TheAnswerer();
-  answerer.handler = std::move(handler);
-  if (answerer.handler) {
-    qApp->installEventFilter(&answerer);
-  } else {
-    qApp->removeEventFilter(&answerer);
-  }
-}
+void SetMessageBoxHandler(MessageBoxHandler handler) { TheAnswerer().SetHandler(std::move(handler)); }
 
 }  // namespace testing_support
