@@ -37,10 +37,12 @@ void SetLastError(DWORD error) { t_lastError = error; }
 
 namespace winsock {
 
-int listen(SOCKET socket, int backlog) {
+// The backlog keeps its meaning (connections wait until accepted) through the system's longest
+// queue, whatever length is asked: see net::sys::Listen.
+int listen(SOCKET socket, int /*backlog*/) {
   SocketWatch* watch = WatchOf(socket);
   if (!watch) return SocketError(WSAENOTSOCK);
-  if (DWORD error = net::sys::Listen(net::sys::ToFd(socket), backlog)) return SocketError(error);
+  if (DWORD error = net::sys::Listen(net::sys::ToFd(socket))) return SocketError(error);
   if (DWORD error = watch->StartListening()) return SocketError(error);
   return 0;
 }

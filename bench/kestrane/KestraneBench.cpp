@@ -257,10 +257,9 @@ ScaleFigures KestraneScale(int count, int rate) {
   const std::int64_t start = NowNs();
   auto opener = std::make_unique<bench::Child>(
       std::vector<std::string>{Tool("kd_opener"), std::to_string(port), std::to_string(count), std::to_string(rate)});
-  // The listen queue holds 5: a loop that does not come round for longer than five arrivals take
-  // lets later ones overflow it, and the kernel makes those wait for handshake retries. The loop
-  // runs as the program's own does, woken only by its own events (a wait that wakes it every few
-  // milliseconds would add turns that the program itself never makes).
+  // The loop runs as the program's own does, woken only by its own events (a wait that wakes it
+  // every few milliseconds would add turns that the program itself never makes). A queue too short
+  // for a loop that is slow to come round shows as listen-queue overflows.
   const double queuedBefore = bench::RunQueueSeconds();
   const double cpuArrivals = bench::CpuSeconds();
   const long long overflowsBefore = bench::ListenOverflows();
@@ -332,6 +331,9 @@ int Scale(int count, int rate) {
   bench::Result(Format("Scale: connections accepted, listed, kept (%d at %d/s)", count, rate),
                 Format("%d in %.0f s (%lld dropped handshakes)", ours.listed, ours.inSeconds, ours.overflows),
                 Format("epoll server %d in %.0f s (%lld)", holder.listed, holder.inSeconds, holder.overflows), "-", Format("all %d", count), bench::Met(kept));
+  bench::Result(Format("Scale: listen-queue overflows while %d arrived (TcpExtListenOverflows)", count),
+                Format("%lld", ours.overflows), Format("epoll server %lld", holder.overflows), "-", "0",
+                bench::Met(ours.overflows == 0 && holder.overflows == 0));
   bench::Result(Format("Scale: RSS per connection, %d (KB)", count), Format("%.2f", ours.rssPerConnKb),
                 Format("epoll server %.2f", holder.rssPerConnKb),
                 holder.rssPerConnKb > 0.005 ? Format("%.0f", ours.rssPerConnKb / holder.rssPerConnKb) : "-", "<= 1",

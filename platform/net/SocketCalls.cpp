@@ -16,6 +16,7 @@
 #include <cassert>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/net/ErrorIds.h"
@@ -154,7 +155,20 @@ DWORD Bind(int fd, const Endpoint& endpoint) {
   return Outcome(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
 }
 
-DWORD Listen(int fd, int backlog) { return Outcome(::listen(fd, backlog)); }
+namespace {
+
+int SystemListenQueue() {
+  int allowed = 0;
+  if (FILE* file = std::fopen("/proc/sys/net/core/somaxconn", "re")) {
+    if (std::fscanf(file, "%d", &allowed) != 1) allowed = 0;
+    std::fclose(file);
+  }
+  return std::max(allowed, SOMAXCONN);
+}
+
+}  // namespace
+
+DWORD Listen(int fd) { return Outcome(::listen(fd, SystemListenQueue())); }
 
 DWORD Connect(int fd, const Endpoint& endpoint) {
   const sockaddr_in address = SystemAddress(endpoint);

@@ -44,7 +44,11 @@ int ToFd(SOCKET socket);
 Result<int> Socket();
 Result<int> Accept(int fd, Endpoint* peer);  // non-blocking and close-on-exec as well
 DWORD Bind(int fd, const Endpoint& address);
-DWORD Listen(int fd, int backlog);
+// Listens with the longest queue of completed connections the system allows (SOMAXCONN, or
+// more where net.core.somaxconn says so). Linux does not refuse a connection beyond a full
+// queue as other systems do: it drops the handshake's last packet and the client believes it is
+// connected. So any shorter queue loses connections silently whenever the loop is busy a moment.
+DWORD Listen(int fd);
 // 0 when connected at once, WSAEINPROGRESS while under way, or the id of the failure.
 DWORD Connect(int fd, const Endpoint& address);
 DWORD Shutdown(int fd, int how);

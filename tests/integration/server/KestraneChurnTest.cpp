@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kClients = 10000;
 constexpr int kOpenAtOnce = 50;
-// The listen backlog is 5: a larger burst would overflow it and wait on handshake retries.
-constexpr int kArrivalGroup = 5;
 
 enum class Ending { Close, Reset, HalfClose };
 
@@ -66,13 +64,9 @@ TEST_F(KestraneChurnTest, TenThousandConnectionsFiftyAtATimeLeaveNothingBehind) 
   peers.reserve(kOpenAtOnce);
   for (int first = 2; first <= kClients; first += kOpenAtOnce) {
     const int last = std::min(first + kOpenAtOnce - 1, kClients);
-    for (int next = first; next <= last;) {
-      const int group = std::min(kArrivalGroup, last - next + 1);
-      for (int i = 0; i < group; ++i) peers.push_back(TestPeer::ConnectTo(port));
-      next += group;
-      ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_nClientCount == next - 1; }))
-          << "accepted up to client " << dialog.m_listenSocket.m_nClientCount << " of " << next - 1;
-    }
+    for (int next = first; next <= last; ++next) peers.push_back(TestPeer::ConnectTo(port));
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_nClientCount == last; }))
+        << "accepted up to client " << dialog.m_listenSocket.m_nClientCount << " of " << last;
     // Numbers in the order of arrival, each once: this round holds exactly first..last.
     const auto& connections = dialog.m_listenSocket.m_connections;
     ASSERT_EQ(connections.size(), peers.size());

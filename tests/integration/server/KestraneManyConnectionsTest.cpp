@@ -16,7 +16,6 @@ using testing_support::WaitFor;
 namespace {
 
 constexpr int kConnections = 1200;
-constexpr int kArrivalGroup = 5;  // the listen backlog
 
 }  // namespace
 
@@ -29,13 +28,9 @@ TEST_F(KestraneTest, TwelveHundredConnectionsAtOnceAndTheLastOneTalksBothWays) {
   ASSERT_NE(port, 0);
   std::vector<TestPeer> peers;
   peers.reserve(kConnections);
-  while (static_cast<int>(peers.size()) < kConnections) {
-    for (int i = 0; i < kArrivalGroup && static_cast<int>(peers.size()) < kConnections; ++i)
-      peers.push_back(TestPeer::ConnectTo(port));
-    ASSERT_TRUE(testing_support::PumpUntil(
-        [&] { return dialog.m_listenSocket.m_nClientCount == static_cast<int>(peers.size()); }))
-        << "accepted " << dialog.m_listenSocket.m_nClientCount << " of " << peers.size();
-  }
+  for (int i = 0; i < kConnections; ++i) peers.push_back(TestPeer::ConnectTo(port));
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_nClientCount == kConnections; }, 20000))
+      << "accepted " << dialog.m_listenSocket.m_nClientCount << " of " << kConnections;
   ASSERT_TRUE(driver.WaitForCount(IDC_CLIENT_LIST, kConnections));
 
   const CClientSocket* last = dialog.m_listenSocket.FindConnection(kConnections);
