@@ -35,8 +35,12 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 using FileDialogHandler = std::function<std::string()>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
-enum class Key { Enter, Escape, F1, Tab };
+enum class Key { Enter, Escape, F1, Tab, Down, ShiftF10 };
+// A key pressed while the window is active: it goes to an open menu first, then to a box or
+// file dialog open over the window, then to the window's focused widget.
 void PressKey(HWND window, Key key);
+// Whether a menu is open (it has the keyboard while it is).
+bool MenuOpen();
 void Click(HWND button);
 void TypeText(HWND edit, const CString& text);  // replaces the field's text, as a person typing
 void SelectListRow(HWND list, int index);       // -1 clears the selection

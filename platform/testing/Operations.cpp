@@ -33,22 +33,29 @@ ui::ListBoxControl* ListOf(HWND handle) { return dynamic_cast<ui::ListBoxControl
 void PressKey(HWND window, Key key) {
   QWidget* widget = WidgetOf(window);
   if (!widget) return;
-  QWidget* target = widget->window()->focusWidget();
+  // Where the keyboard goes: an open menu takes every key, then a box or file dialog open over
+  // the window, then the window's focused widget.
+  QWidget* target = QApplication::activePopupWidget();
+  if (!target) target = QApplication::activeModalWidget();
   if (!target) target = widget->window();
+  if (QWidget* focus = target->focusWidget()) target = focus;
   int code = Qt::Key_unknown;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   QString text;
   switch (key) {
     case Key::Enter: code = Qt::Key_Return; text = QStringLiteral("\r"); break;
     case Key::Escape: code = Qt::Key_Escape; text = QStringLiteral("\x1b"); break;
     case Key::F1: code = Qt::Key_F1; break;
     case Key::Tab: code = Qt::Key_Tab; text = QStringLiteral("\t"); break;
+    case Key::Down: code = Qt::Key_Down; break;
+    case Key::ShiftF10: code = Qt::Key_F10; modifiers = Qt::ShiftModifier; break;
   }
   // The target may be deleted by the key (a dialog that closes); hold it by a guarded pointer.
   QPointer<QWidget> guard(target);
-  QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+  QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
   QApplication::sendEvent(target, &press);
   if (!guard) return;
-  QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
   QApplication::sendEvent(guard, &release);
 }
 
@@ -124,6 +131,8 @@ bool IsVisible(HWND window) {
   QWidget* widget = WidgetOf(window);
   return widget && widget->isVisible();
 }
+
+bool MenuOpen() { return QApplication::activePopupWidget() != nullptr; }
 
 bool HasFocus(HWND window) {
   QWidget* widget = WidgetOf(window);

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogWindow.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,12 +27,22 @@ class DialogWidget : public QWidget {
     m_window.reset();
   }
 
-  void WatchKeysOf(QWidget* child) { child->installEventFilter(this); }
+  // A control's widgets only: a menu, file dialog or message box is a window of its own, even
+  // when the dialog is its parent, and its Enter and Escape are its own.
+  void WatchKeysOf(QWidget* child) {
+    if (!child->isWindow()) child->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && m_window) return m_window->HandleKey(static_cast<QKeyEvent*>(event), watched);
+    if (event->type() == QEvent::KeyPress && m_window && IsOwnControl(watched))
+      return m_window->HandleKey(static_cast<QKeyEvent*>(event), watched);
     return QWidget::eventFilter(watched, event);
+  }
+
+  // Still inside this window: a widget may have been moved into a window of its own since.
+  bool IsOwnControl(QObject* watched) const {
+    return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
   }
 
   void keyPressEvent(QKeyEvent* event) override {
@@ -189,6 +200,7 @@ HICON DialogWindow::SetIcon(WPARAM which, HICON icon) {
 bool DialogWindow::HandleKey(QKeyEvent* event, QObject* target) {
   if (!Lookup(Handle())) return false;
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) return OpenContextMenu(target);
   if (modifiers != Qt::NoModifier) return false;
   switch (event->key()) {
     case Qt::Key_Return:
@@ -209,6 +221,18 @@ bool DialogWindow::HandleKey(QKeyEvent* event, QObject* target) {
     default:
       return false;
   }
+}
+
+// Shift+F10 asks for the context menu as the Menu key does, of whatever control has the focus.
+bool DialogWindow::OpenContextMenu(QObject* target) {
+  auto* widget = qobject_cast<QWidget*>(target);
+  if (!widget) return false;
+  // At the caret where there is one, as the toolkit places a menu asked for by the Menu key.
+  const QRect caret = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const QPoint at = caret.isValid() ? caret.center() : widget->rect().center();
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &request);
+  return true;
 }
 
 DialogWindow* DialogOf(HWND handle) { return dynamic_cast<DialogWindow*>(Lookup(handle)); }

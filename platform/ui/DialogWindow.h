@@ -38,10 +38,12 @@ class DialogWindow : public Window {
   void Destroy();
   HICON SetIcon(WPARAM which, HICON icon);
 
-  // Enter, Escape and F1 for the dialog; true when the key was the dialog's.
+  // Enter, Escape and F1 for the dialog, and Shift+F10 for the control's context menu; true when
+  // the key was the dialog's. Only for keys aimed at the dialog's own controls.
   bool HandleKey(QKeyEvent* event, QObject* target);
 
  private:
+  bool OpenContextMenu(QObject* target);
   explicit DialogWindow(CWnd* owner) : m_owner(owner) {}
   void Build(const DialogTemplate& dialogTemplate);
 

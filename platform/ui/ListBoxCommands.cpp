@@ -38,10 +38,6 @@ bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
         Copy();
         return true;
       }
-      if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-        OpenMenu(CurrentRowPoint());
-        return true;
-      }
       return false;
     }
     case QEvent::MouseButtonPress:

@@ -1,6 +1,7 @@
 #pragma once
 // What a person can take from any list: Copy (Ctrl+C or the context menu: the selected line),
-// Copy All and Save As... The context menu opens by right click, the Menu key or Shift+F10.
+// Copy All and Save As... The context menu opens by right click or by a keyboard request (the
+// Menu key, or Shift+F10 that the dialog turns into one).
 // None of them changes the list or its selection. Owns the menu; the lines belong to the list.
 #include <QObject>
 #include <QPoint>

@@ -294,6 +294,12 @@ class Session:
         self.run_tool("import", "-window", str(window), path, timeout=20)
         return path
 
+    def clipboard(self):
+        """The X clipboard's text as bytes, or None while nothing holds it (needs xclip)."""
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env,
+                                capture_output=True, timeout=10)
+        return result.stdout if result.returncode == 0 else None
+
     def _record_failure(self):
         try:
             path = self.screenshot("failure.png")
@@ -539,9 +545,11 @@ class App:
         # set the input focus directly.
         self.session.run_tool("xdotool", "windowfocus", "--sync", self.window_id)
 
-    def key(self, *keys):
-        """Presses keys (xdotool names: "Escape", "Return", "ctrl+a") in the window."""
-        self.focus()
+    def key(self, *keys, focus=True):
+        """Presses keys (xdotool names: "Escape", "Return", "ctrl+a") in the window; with
+        focus=False, wherever the keyboard is now (an open menu holds it)."""
+        if focus:
+            self.focus()
         self.session.run_tool("xdotool", "key", "--clearmodifiers", *keys)
 
     def screenshot(self, file_name):

@@ -4,7 +4,6 @@ arrived, on the X clipboard (Dorvel's received list, against a socat server)."""
 
 import os
 import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -83,11 +82,7 @@ def test(program, session):
 
     app.click_row(listing, whole_index)
     app.key("ctrl+c")
-    def clipboard():
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=session.env,
-                                capture_output=True, timeout=10)
-        return result.stdout if result.returncode == 0 else None
-    copied = harness.wait_until(clipboard, 10, "the clipboard to hold the row")
+    copied = harness.wait_until(session.clipboard, 10, "the clipboard to hold the row")
     assert copied.decode() == rows[whole_index], f"copied {copied!r}, the row reads {rows[whole_index]!r}"
     assert copied.endswith(b"\r\n\r\n"), f"copied {copied!r}"
 
