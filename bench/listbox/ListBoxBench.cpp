@@ -3,10 +3,12 @@
 //   bench_listbox [lines]
 // Also times Copy All and Save As of the whole list, which a person may ask for at any time.
 // Prints its details, then RESULT lines for bench/run's table.
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +122,13 @@ int main(int argc, char** argv) {
   control.findMissUs = MeanUs(20, [&](int) {
     sink += static_cast<std::size_t>(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"[99")));
   });
+  // A person types a letter that no line begins with: the key goes to the view as typed.
+  QWidget* view = ui::Lookup(list)->Widget();
+  view->setFocus(Qt::OtherFocusReason);
+  const double typeMissMs = MeanUs(20, [&](int) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_AsciiTilde, Qt::NoModifier, QStringLiteral("~"));
+    QApplication::sendEvent(view, &press);
+  }) / 1e3;
   // Copy All and Save As of the whole list: each runs on the UI thread, so its time is how long
   // the window stands still.
   auto& commands = dynamic_cast<ui::ListBoxControl*>(ui::Lookup(list))->Commands();
@@ -161,6 +170,8 @@ int main(int argc, char** argv) {
   Row("List box: delete a random line", control.eraseUs, store.eraseUs, "us");
   Row("List box: RSS per line (bytes)", control.bytesPerLine, store.bytesPerLine, "B");
   bench::Result("List box: view update with " + n + " lines (ms)", Format("%.1f", syncMs), "-", "-", "-", "-");
+  bench::Result("List box: typing a letter no line begins with, " + n + " lines (ms)", Format("%.3f", typeMissMs), "-",
+                "-", "< 5", typeMissMs < 5 ? "yes" : "NO");
   std::printf("Copy All: %lld characters in %.0f ms (%.0f ms CPU); Save As: %lld bytes in %.0f ms (%.0f ms CPU)\n",
               static_cast<long long>(copied), copyAllMs, copyAllCpuMs, static_cast<long long>(saved), saveMs, saveCpuMs);
   bench::Result("List box: Copy All of " + n + " lines, window held (CPU ms)", Format("%.0f", copyAllCpuMs),

@@ -1,10 +1,12 @@
 #include "platform/ui/ListBoxControl.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <algorithm>
+#include <functional>
 #include <new>
 
 #include "platform/ui/ListRowDelegate.h"
@@ -26,10 +28,28 @@ constexpr int kSyncShareDivisor = 5;
 // hundred lines a second) stays far below it in the longest interval.
 constexpr std::size_t kMaxChangesTold = 200;
 
+// The list view with its keyboard search handed to the list box.
+class ListBoxView : public QListView {
+ public:
+  using Search = std::function<void(const QString&)>;
+  ListBoxView(QWidget* parent, Search search) : QListView(parent), m_search(std::move(search)) {}
+  void StopSearching() { m_search = nullptr; }
+  void keyboardSearch(const QString& typed) override {
+    if (m_search) m_search(typed);
+  }
+
+ private:
+  Search m_search;
+};
+
 }  // namespace
 
 ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* parent)
-    : Control(item, dialog), m_view(new QListView(parent)) {
+    : Control(item, dialog),
+      m_view(new ListBoxView(parent, [this](const QString& typed) { SelectTyped(typed); })),
+      m_viewAlive(m_view),
+      m_typeAhead(QApplication::keyboardInputInterval()) {
+  m_typeClock.start();
   m_rowHeight = QFontMetrics(parent->font()).height() + 2;
   m_model = std::make_unique<ListModel>(m_lines, m_rowHeight);
   m_view->setUniformItemSizes(true);
@@ -60,6 +80,7 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
 // falls back to an empty model of its own. The commands read this control's lines, so they go
 // with it too.
 ListBoxControl::~ListBoxControl() {
+  if (m_viewAlive) static_cast<ListBoxView*>(m_viewAlive.data())->StopSearching();
   delete m_commands.data();
   m_model.reset();
 }
@@ -217,6 +238,14 @@ void ListBoxControl::OnUserSelection() {
   // The view's row is one it was told of; the line drawn there may sit elsewhere in the store by now.
   const QModelIndexList rows = m_view->selectionModel()->selectedRows();
   m_curSel = rows.isEmpty() ? -1 : m_model->StoreRow(rows.front().row());
+}
+
+void ListBoxControl::SelectTyped(const QString& typed) {
+  const std::u16string& prefix = m_typeAhead.Type(ToView(typed), m_typeClock.elapsed());
+  const int found = m_lines.FindPrefix(-1, prefix);
+  if (found < 0) return;
+  SetCurSel(static_cast<WPARAM>(found));
+  Sync();
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // reach the view in batches, never line by line: a flood adds thousands of lines between two
 // repaints, and a view told of each one would do work per line. Between batches the view keeps
 // showing, and a click or key keeps selecting, the lines it was last told of.
+#include <QElapsedTimer>
 #include <QListView>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "platform/ui/ListBoxCommands.h"
 #include "platform/ui/ListModel.h"
 #include "platform/ui/SortedLines.h"
+#include "platform/ui/TypeAhead.h"
 
 namespace ui {
 
@@ -43,12 +45,18 @@ class ListBoxControl : public Control {
   int MaxTopIndex() const;
   void ScheduleSync(bool rowsChanged);
   void OnUserSelection();
+  // Selects the first line that begins with what was typed: a binary search over the order the
+  // lines already have, where the view's own search would read every row.
+  void SelectTyped(const QString& typed);
 
   SortedLines m_lines;
   QListView* m_view;
   int m_rowHeight;
   std::unique_ptr<ListModel> m_model;
   QPointer<ListBoxCommands> m_commands;  // a child of the view, which may go first
+  QPointer<QListView> m_viewAlive;       // the view may outlive this control
+  TypeAhead m_typeAhead;
+  QElapsedTimer m_typeClock;
   QTimer m_syncTimer;
   bool m_rowsDirty = false;
   bool m_syncing = false;
