@@ -154,4 +154,6 @@ std::u16string ErrorText(DWORD id) {
   return {};
 }
 
+std::u16string ErrnoText(int error) { return Messages().ErrnoText(error); }
+
 }  // namespace net

@@ -13,5 +13,7 @@ DWORD ErrorIdFromErrno(int error);
 DWORD ErrorIdFromResolver(int eaiCode, int error);
 // The system's text for an id, in the user's language; empty for an id that is not known.
 std::u16string ErrorText(DWORD id);
+// The system's text for an errno value, in the user's language: a failed file call's reason.
+std::u16string ErrnoText(int error);
 
 }  // namespace net

@@ -1,9 +1,13 @@
 #include "platform/ui/LinesExport.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QStringEncoder>
 #include <functional>
 #include <vector>
+
+#include "platform/net/ErrorIds.h"
+#include "platform/ui/ReplacingFile.h"
+#include "platform/ui/Text.h"
 
 namespace ui {
 namespace {
@@ -52,11 +56,11 @@ QByteArray LinesAsUtf8(const SortedLines& lines) {
 }
 
 QString SaveLines(const SortedLines& lines, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const bool written = WriteLines(lines, [&](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); });
-  if (!written || !file.commit()) return file.errorString();
-  return QString();
+  ReplacingFile file(QFile::encodeName(path).toStdString());
+  const bool saved = file.Open() && WriteLines(lines, [&](const QByteArray& bytes) {
+    return file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  }) && file.Commit();
+  return saved ? QString() : ToQString(std::u16string_view(net::ErrnoText(file.Error())));
 }
 
 }  // namespace ui

@@ -203,6 +203,25 @@ TEST_F(ListBoxViewTest, CopyTakesTheSelectedLineAsItIsAndNothingWithoutOne) {
   EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(ListBoxViewTest, TypedLettersSelectTheFirstLineThatBeginsWithThem) {
+  for (const char16_t* line : {u"cherry", u"banjo", u"apple", u"Banana"}) Add(line);
+  Control().Sync();
+  View()->setFocus(Qt::OtherFocusReason);
+  const auto type = [&](const QString& letters) {
+    for (const QChar letter : letters) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+      QApplication::sendEvent(View(), &press);
+    }
+  };
+  type(QStringLiteral("b"));
+  EXPECT_EQ(Selected(), u"Banana");
+  type(QStringLiteral("anj"));
+  EXPECT_EQ(Selected(), u"banjo");
+  type(QStringLiteral("x"));
+  EXPECT_EQ(Selected(), u"banjo") << "a prefix that matches nothing leaves the selection";
+  EXPECT_EQ(DrawnRow(u"banjo"), View()->currentIndex().row()) << "the view shows the line selected";
+}
+
 TEST_F(ListBoxViewTest, SaveAsWritesEveryLineAsUtf8AndAFailureChangesNothing) {
   for (const char16_t* line : {u"b\r\n", u"a\tfirst", u"\u00E9\u4E2D\U0001F600", u""}) Add(line);
   QTemporaryDir folder;
@@ -237,9 +256,17 @@ TEST_F(ListBoxViewTest, SaveAsWritesEveryLineAsUtf8AndAFailureChangesNothing) {
             QByteArray("a\tfirst\n" "b\r\n\n" "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\n"));
   EXPECT_EQ(List().GetCount(), 3);
 
+  // The system's own reason, not the toolkit's wording of it.
+  path = folder.path();
+  ChooseFromMenu("Save As\u2026");
+  ASSERT_EQ(m_boxes.size(), 2u);
+  const QString directoryBox = ui::ToQString(m_boxes[1].text.view());
+  EXPECT_TRUE(directoryBox.endsWith(QStringLiteral(": Is a directory"))) << directoryBox.toStdString();
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("lines.txt")});
+
   path.clear();  // the file dialog cancelled
   ChooseFromMenu("Save As\u2026");
-  EXPECT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes.size(), 2u);
 }
 
 }  // namespace
