@@ -351,6 +351,20 @@ class App:
             self._atspi_app.set_cache_mask(pyatspi.Atspi.Cache.NONE)
         return self._atspi_app
 
+    def open_menu(self):
+        """Whether a popup menu of the program is open: a window of its own beside the main one
+        (Qt's menus are not on the accessibility bus)."""
+        self._check_running()
+        result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                 str(self.process.pid), "--name", ""], env=self.session.env,
+                                capture_output=True, text=True, timeout=10)
+        return any(window != self.window_id for window in result.stdout.split())
+
+    def wait_menu(self, shown=True, timeout=10):
+        """Waits until a popup menu is open (or, with shown=False, until none is)."""
+        wait_until(lambda: self.open_menu() == shown, timeout,
+                   "a menu to open" if shown else "the menu to close")
+
     def window(self, caption, timeout=30):
         """Waits for the top-level window with this caption and makes it the one the other
         calls work in."""
@@ -516,8 +530,16 @@ class App:
     def click(self, accessible, button=1):
         """Clicks the middle of an accessible object with the real mouse."""
         x, y, width, height = self._extents(accessible)
-        self.session.run_tool("xdotool", "mousemove", "--sync", str(x + width // 2),
-                              str(y + height // 2), "click", str(button))
+        at = (x + width // 2, y + height // 2)
+        # A move --sync waits for the pointer to move, forever when it is there already; and
+        # the toolkit places a click by the pointer's last motion. So a pointer already there
+        # steps aside first.
+        where = self.session.run_tool("xdotool", "getmouselocation", "--shell")
+        already = dict(line.split("=", 1) for line in where.split())
+        if (int(already["X"]), int(already["Y"])) == at:
+            self.session.run_tool("xdotool", "mousemove", "--sync", str(at[0] + 1), str(at[1]))
+        self.session.run_tool("xdotool", "mousemove", "--sync", str(at[0]), str(at[1]),
+                              "click", str(button))
 
     def click_row(self, control, index):
         """Selects a list row as a person would: the Qt list's current row only follows a real

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A list's menu keeps its keys (Dorvel's received list, against a socat server): opened by a
-right click, Down then Return picks "Copy" and the clipboard holds the line; Escape closes only
-the menu. The program runs on until the window itself is closed."""
+right click, Down then Return picks "Copy" and the clipboard holds the line; opened by the Menu
+key, Escape closes only the menu. The program runs on until the window itself is closed."""
 
 import os
 import shutil
@@ -25,12 +25,18 @@ def test(program, session):
     row = app.click_row("Receive Message", index)
 
     app.click(row, button=3)
-    app.key("Escape", focus=False)
-    app.click(row, button=3)
+    app.wait_menu()
     app.key("Down", "Return", focus=False)
     copied = harness.wait_until(session.clipboard, 10, "the clipboard to hold the line")
     assert copied.decode() == rows[index], f"copied {copied!r}, the row reads {rows[index]!r}"
-    assert app.running, "the menu's keys closed the program"
+    app.wait_menu(shown=False)
+    assert app.running, "Return in the menu closed the program"
+
+    app.key("Menu")  # the list still has the focus
+    app.wait_menu()
+    app.key("Escape", focus=False)
+    app.wait_menu(shown=False)
+    assert app.running, "Escape in the menu closed the program"
     app.wait_row("log", "Connect server successfully!", stamped=True)  # the window still answers
 
     server.close()
