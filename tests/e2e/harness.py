@@ -74,6 +74,13 @@ def missing_prerequisites():
     return missing
 
 
+def require_tool(tool):
+    """Skips the test (exit 77) on a machine without the tool."""
+    if shutil.which(tool) is None:
+        print(f"skipped: {tool} is not installed", file=sys.stderr)
+        sys.exit(SKIP)
+
+
 def free_port():
     """A TCP port of 127.0.0.1 free right now: the one the system gives a socket bound to port 0,
     released again for the program under test to take."""

@@ -3,7 +3,6 @@
 arrived, on the X clipboard (Dorvel's received list, against a socat server)."""
 
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -51,9 +50,7 @@ def ink_right_edge(image, extents):
 
 
 def test(program, session):
-    if shutil.which("xclip") is None:
-        print("skipped: xclip is not installed", file=sys.stderr)
-        sys.exit(harness.SKIP)
+    harness.require_tool("xclip")
     app, server = harness.dorvel_connected(session, program, CAPTION)
 
     # Two reads: the first line alone, then the whole request on its one row.

@@ -4,7 +4,6 @@ right click, Down then Return picks "Copy" and the clipboard holds the line; ope
 key, Escape closes only the menu. The program runs on until the window itself is closed."""
 
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -15,9 +14,7 @@ TEXT = "kept by the menu"
 
 
 def test(program, session):
-    if shutil.which("xclip") is None:
-        print("skipped: xclip is not installed", file=sys.stderr)
-        sys.exit(harness.SKIP)
+    harness.require_tool("xclip")
     app, server = harness.dorvel_connected(session, program, CAPTION)
     server.send(TEXT.encode())
     rows = app.wait_row("Receive Message", "Server message: " + TEXT, stamped=True)
