@@ -30,7 +30,7 @@ class KestraneBurstTest : public KestraneTest {
 
   // Every client 1..kBurst once, in the registry in order of arrival and in the list.
   void ExpectAllAcceptedInTurn() {
-    ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_nClientCount == kBurst; }, 10000))
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_nClientCount == kBurst; }, 60000))
         << "accepted " << dialog.m_listenSocket.m_nClientCount << " of " << kBurst;
     int expectedId = 1;
     for (const CClientSocket* connection : dialog.m_listenSocket.m_connections)

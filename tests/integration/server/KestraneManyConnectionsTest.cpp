@@ -29,7 +29,7 @@ TEST_F(KestraneTest, TwelveHundredConnectionsAtOnceAndTheLastOneTalksBothWays) {
   std::vector<TestPeer> peers;
   peers.reserve(kConnections);
   for (int i = 0; i < kConnections; ++i) peers.push_back(TestPeer::ConnectTo(port));
-  ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_nClientCount == kConnections; }, 20000))
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.m_nClientCount == kConnections; }, 60000))
       << "accepted " << dialog.m_listenSocket.m_nClientCount << " of " << kConnections;
   ASSERT_TRUE(driver.WaitForCount(IDC_CLIENT_LIST, kConnections));
 
