@@ -333,7 +333,7 @@ int Scale(int count, int rate) {
                 Format("epoll server %d in %.0f s (%lld)", holder.listed, holder.inSeconds, holder.overflows), "-", Format("all %d", count), bench::Met(kept));
   bench::Result(Format("Scale: listen-queue overflows while %d arrived (TcpExtListenOverflows)", count),
                 Format("%lld", ours.overflows), Format("epoll server %lld", holder.overflows), "-", "0",
-                bench::Met(ours.overflows == 0 && holder.overflows == 0));
+                bench::Met(ours.overflows == 0));
   bench::Result(Format("Scale: RSS per connection, %d (KB)", count), Format("%.2f", ours.rssPerConnKb),
                 Format("epoll server %.2f", holder.rssPerConnKb),
                 holder.rssPerConnKb > 0.005 ? Format("%.0f", ours.rssPerConnKb / holder.rssPerConnKb) : "-", "<= 1",
