@@ -1,7 +1,10 @@
 #include "shared/MainDialog.h"
 
 #include "platform/Gdi.h"
+#include "platform/SendField.h"
 #include "shared/MinimisedIcon.h"
+#include "shared/OutgoingBytes.h"
+#include "shared/OutgoingText.h"
 
 namespace {
 constexpr DWORD kLoopback = 0x7F000001;  // 127.0.0.1, first field in the most significant byte
@@ -18,6 +21,17 @@ void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {
   address.SetAddress(kLoopback);
   port = kDefaultPort;
   UpdateData(FALSE);
+}
+
+void CMainDialog::SendTypedText(CAsyncSocket& socket, const CString& text) {
+  const OutgoingBytes outgoing = MakeOutgoingBytes(text, CurrentSendSettings());
+  if (!outgoing.refusal.IsEmpty()) {
+    MessageBox(outgoing.refusal, nullptr, MB_OK);
+    return;
+  }
+  const SendBuffer buffer(outgoing.bytes);
+  const int sent = socket.Send(buffer.Data(), static_cast<int>(outgoing.bytes.size()), 0);
+  if (sent != SOCKET_ERROR) RememberSentText(text);
 }
 
 void CMainDialog::OnPaint() {
