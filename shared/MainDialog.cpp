@@ -1,10 +1,12 @@
 #include "shared/MainDialog.h"
 
+#include "platform/CommandLine.h"
 #include "platform/Gdi.h"
 #include "platform/SendField.h"
 #include "shared/MinimisedIcon.h"
 #include "shared/OutgoingBytes.h"
 #include "shared/OutgoingText.h"
+#include "shared/Timestamp.h"
 
 namespace {
 constexpr DWORD kLoopback = 0x7F000001;  // 127.0.0.1, first field in the most significant byte
@@ -13,6 +15,7 @@ constexpr UINT kDefaultPort = 6868;
 
 CMainDialog::CMainDialog(UINT templateId, UINT iconId, CWnd* parent) : CDialogEx(templateId, parent) {
   m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(iconId));
+  UseMillisecondStamps(CommandLineSetting("--milliseconds") != nullptr);
 }
 
 void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {
