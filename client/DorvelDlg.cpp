@@ -31,6 +31,7 @@ void CDorvelDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CDorvelDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
+  ReportSendFieldProblemsIn(m_logList);
   return TRUE;
 }
 

@@ -35,6 +35,7 @@ void CKestraneDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CKestraneDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
+  ReportSendFieldProblemsIn(m_logList);
   return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include "shared/OutgoingBytes.h"
 #include "shared/OutgoingText.h"
 #include "shared/Timestamp.h"
+#include "shared/TimestampedLine.h"
 
 namespace {
 constexpr DWORD kLoopback = 0x7F000001;  // 127.0.0.1, first field in the most significant byte
@@ -16,6 +17,12 @@ constexpr UINT kDefaultPort = 6868;
 CMainDialog::CMainDialog(UINT templateId, UINT iconId, CWnd* parent) : CDialogEx(templateId, parent) {
   m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(iconId));
   UseMillisecondStamps(CommandLineSetting("--milliseconds") != nullptr);
+}
+
+CMainDialog::~CMainDialog() { SetSendFieldProblemReport(nullptr); }
+
+void CMainDialog::ReportSendFieldProblemsIn(CListBox& logList) {
+  SetSendFieldProblemReport([&logList](const CString& problem) { AddTimestampedLine(logList, problem); });
 }
 
 void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {

@@ -9,12 +9,15 @@
 class CMainDialog : public CDialogEx {
  public:
   CMainDialog(UINT templateId, UINT iconId, CWnd* parent);
+  ~CMainDialog() override;
 
   HICON m_hIcon = nullptr;
 
  protected:
   // The window's icons, then 127.0.0.1 in the address control and 6868 in the port field.
   void ShowDefaults(CIPAddressCtrl& address, UINT& port);
+  // A file of the send field (history, settings) that cannot be written is said once in the list.
+  void ReportSendFieldProblemsIn(CListBox& logList);
   // Sends the typed text to the socket as the send field's settings make it (escapes, charset,
   // line ending), from the fixed send buffer; a text that may not go (a bad escape, over the
   // buffer) is refused in a message box and nothing is sent. A text the socket took joins the

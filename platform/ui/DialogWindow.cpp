@@ -7,10 +7,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/Wnd.h"
 #include "platform/ui/LabelPairing.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SendFieldControl.h"
+#include "platform/ui/SendFieldState.h"
 #include "platform/ui/Text.h"
 
 namespace ui {
@@ -193,6 +196,7 @@ bool DialogWindow::HandleKey(QKeyEvent* event, QObject* target) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      if (EnterSends(target)) return true;
       // A push button with the focus takes Enter itself; anywhere else Enter is OK.
       if (auto* button = qobject_cast<QPushButton*>(target)) {
         button->click();
@@ -209,6 +213,18 @@ bool DialogWindow::HandleKey(QKeyEvent* event, QObject* target) {
     default:
       return false;
   }
+}
+
+bool DialogWindow::EnterSends(QObject* target) {
+  const auto field = std::find_if(m_controls.begin(), m_controls.end(), [&](const auto& control) {
+    return control->Widget() == target && dynamic_cast<SendFieldControl*>(control.get());
+  });
+  if (field == m_controls.end() || !SendFieldState::Get().Settings().enterSends) return false;
+  const auto button = std::find_if(field, m_controls.end(),
+                                   [](const auto& control) { return control->Kind() == ControlKind::PushButton; });
+  if (button == m_controls.end()) return false;
+  SendMessageW((*button)->Handle(), BM_CLICK, 0, 0);
+  return true;
 }
 
 DialogWindow* DialogOf(HWND handle) { return dynamic_cast<DialogWindow*>(Lookup(handle)); }

@@ -42,6 +42,9 @@ class DialogWindow : public Window {
   bool HandleKey(QKeyEvent* event, QObject* target);
 
  private:
+  // Enter in a send field with Enter Sends on: presses the push button after the field in the
+  // template. False when the target is no such field.
+  bool EnterSends(QObject* target);
   explicit DialogWindow(CWnd* owner) : m_owner(owner) {}
   void Build(const DialogTemplate& dialogTemplate);
 
