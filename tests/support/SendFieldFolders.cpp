@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
+#include "platform/CommandLine.h"
 #include "platform/Testing.h"
 
 SendFieldFolders::SendFieldFolders()
@@ -20,9 +23,20 @@ SendFieldFolders::SendFieldFolders()
 SendFieldFolders::~SendFieldFolders() {
   setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
   setenv("XDG_STATE_HOME", m_oldState.c_str(), 1);
+  SetCommandLineSettings({});
   NextRun();
   std::error_code ignored;
   std::filesystem::remove_all(m_folder, ignored);
 }
 
 void SendFieldFolders::NextRun() const { testing_support::ForgetSendFieldState(); }
+
+void SendFieldFolders::NextRun(const CommandLineSyntax& syntax, std::vector<std::string> options) const {
+  options.insert(options.begin(), "program");
+  std::vector<char*> argv;
+  for (std::string& word : options) argv.push_back(word.data());
+  const ParsedCommandLine parsed = ParseCommandLine(syntax, static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(parsed.request, ParsedCommandLine::Request::Run) << parsed.error;
+  SetCommandLineSettings(parsed.settings);
+  NextRun();
+}

@@ -20,22 +20,13 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// The options given to this run, as the program's command line would give them.
-void RunWithOptions(std::vector<std::string> words, const SendFieldFolders& folders) {
-  words.insert(words.begin(), "kestrane");
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  const ParsedCommandLine parsed =
-      ParseCommandLine(KestraneResources().commandLine, static_cast<int>(argv.size()), argv.data());
-  ASSERT_EQ(parsed.request, ParsedCommandLine::Request::Run) << parsed.error;
-  SetCommandLineSettings(parsed.settings);
-  folders.NextRun();
+// A run of the program started with these options.
+void RunWithOptions(const std::vector<std::string>& options, const SendFieldFolders& folders) {
+  folders.NextRun(KestraneResources().commandLine, options);
 }
 
 class KestraneSendFieldTest : public KestraneTest {
  protected:
-  ~KestraneSendFieldTest() override { SetCommandLineSettings({}); }
-
   // A listening window with one peer, selected.
   TestPeer Peer() {
     TestPeer peer = Connect(Listen());
