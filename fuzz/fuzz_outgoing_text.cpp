@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // limit; with escapes and an ending, whatever is accepted fits and ends with the ending.
   const OutgoingBytes plain = MakeOutgoingBytes(text, {}, codePage);
   const bool fits = bytes.size() <= static_cast<std::size_t>(kMaxSendBytes);
-  if (plain.refusal.IsEmpty() != fits || (fits && plain.bytes != bytes)) fuzz::Fail("send bytes by default: " + where());
+  if (plain.refusal.IsEmpty() != fits || (fits && plain.bytes != bytes)) {
+    fuzz::Fail("send bytes by default: " + where());
+  }
   const OutgoingBytes escaped = MakeOutgoingBytes(text, {LineEnding::CrLf, true, false}, codePage);
   if (escaped.refusal.IsEmpty() &&
       (escaped.bytes.size() > static_cast<std::size_t>(kMaxSendBytes) || !escaped.bytes.ends_with("\r\n"))) {

@@ -21,7 +21,8 @@ bool CheckLineEnding(const std::string& value, std::string& problem) {
 
 // The settings every program of the layer has; listed by --help after the program's own options.
 const CommandLineOption kCommonOptions[] = {
-    {"--line-ending", "ENDING", OptionEffect::Setting, 0, "end every sent text with none, lf, crlf or cr", CheckLineEnding},
+    {"--line-ending", "ENDING", OptionEffect::Setting, 0, "end every sent text with none, lf, crlf or cr",
+     CheckLineEnding},
     {"--escapes", nullptr, OptionEffect::Setting, 0, "read \\n \\r \\t \\0 \\\\ \\xHH in sent text as bytes"},
     {"--enter-sends", nullptr, OptionEffect::Setting, 0, "Enter in the send field presses Send"},
     {"--milliseconds", nullptr, OptionEffect::Setting, 0, "stamp list lines [HH:MM:SS.mmm]"},

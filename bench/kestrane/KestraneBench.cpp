@@ -473,8 +473,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   auto arg = [&](int i, long long fallback) { return argc > i ? std::atoll(argv[i]) : fallback; };
   if (mode == "flood")
-    return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)), argc > 4 ? argv[4] : "cycle", static_cast<int>(arg(5, 3)),
-                 milliseconds ? "Kestrane --milliseconds" : "Kestrane");
+    return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)), argc > 4 ? argv[4] : "cycle",
+                 static_cast<int>(arg(5, 3)), milliseconds ? "Kestrane --milliseconds" : "Kestrane");
   if (mode == "scale") return Scale(static_cast<int>(arg(2, 10'000)), static_cast<int>(arg(3, 400)));
   if (mode == "liveness")
     return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)));

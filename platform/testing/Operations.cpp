@@ -51,7 +51,8 @@ void ListItems(const QMenu* menu, const QString& indent, std::vector<std::string
       items.push_back((indent + u'-').toStdString());
       continue;
     }
-    items.push_back((indent + (action->isChecked() ? QStringLiteral("[x] ") : QString()) + ItemText(action)).toStdString());
+    const QString mark = action->isChecked() ? QStringLiteral("[x] ") : QString();
+    items.push_back((indent + mark + ItemText(action)).toStdString());
     if (const QMenu* sub = action->menu()) ListItems(sub, indent + QStringLiteral("  "), items);
   }
 }

@@ -85,7 +85,8 @@ QMenu* SendFieldControl::CreateContextMenu() {
   QAction* enterSends = menu->addAction(QStringLiteral("Enter Sends"));
   enterSends->setCheckable(true);
   enterSends->setChecked(settings.enterSends);
-  QObject::connect(enterSends, &QAction::toggled, enterSends, [](bool on) { SendFieldState::Get().ChooseEnterSends(on); });
+  QObject::connect(enterSends, &QAction::toggled, enterSends,
+                   [](bool on) { SendFieldState::Get().ChooseEnterSends(on); });
   return menu;
 }
 

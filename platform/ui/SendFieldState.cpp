@@ -101,7 +101,9 @@ void SendFieldState::Remember(const CString& text) {
   if (!History().Add(text.view())) return;
   const QString path = HistoryPath(ProgramFolderName());
   const QString problem = WriteHistory(path, m_history.Entries());
-  if (!problem.isEmpty()) Report(m_historyProblemSaid, QStringLiteral("Cannot save the history in %1: %2").arg(path, problem));
+  if (!problem.isEmpty()) {
+    Report(m_historyProblemSaid, QStringLiteral("Cannot save the history in %1: %2").arg(path, problem));
+  }
 }
 
 void SendFieldState::Report(bool& said, const QString& problem) {

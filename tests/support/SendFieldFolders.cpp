@@ -14,7 +14,9 @@ SendFieldFolders::SendFieldFolders()
     : m_folder((std::filesystem::temp_directory_path() / "kd-send-field-XXXXXX").string()),
       m_oldConfig(getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : ""),
       m_oldState(getenv("XDG_STATE_HOME") ? getenv("XDG_STATE_HOME") : "") {
-  if (!mkdtemp(m_folder.data())) throw std::filesystem::filesystem_error("mkdtemp", m_folder, std::error_code(errno, std::generic_category()));
+  if (!mkdtemp(m_folder.data())) {
+    throw std::filesystem::filesystem_error("mkdtemp", m_folder, std::error_code(errno, std::generic_category()));
+  }
   setenv("XDG_CONFIG_HOME", ConfigFolder().c_str(), 1);
   setenv("XDG_STATE_HOME", StateFolder().c_str(), 1);
   NextRun();

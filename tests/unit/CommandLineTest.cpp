@@ -160,8 +160,11 @@ TEST(CommandLine, LayerSettingsAreKeptApartFromTheInputs) {
   ASSERT_EQ(line.parsed.request, Request::Run) << line.parsed.error;
   EXPECT_EQ(line.Inputs(), (Words{std::to_string(kPortId) + "=7"}));
   Words settings;
-  for (const StartInput& setting : line.parsed.settings) settings.push_back(std::string(setting.option->name) + "=" + setting.value);
-  EXPECT_EQ(settings, (Words{"--escapes=", "--line-ending=crlf", "--milliseconds=", "--line-ending=lf", "--enter-sends="}));
+  for (const StartInput& setting : line.parsed.settings) {
+    settings.push_back(std::string(setting.option->name) + "=" + setting.value);
+  }
+  EXPECT_EQ(settings,
+            (Words{"--escapes=", "--line-ending=crlf", "--milliseconds=", "--line-ending=lf", "--enter-sends="}));
 
   // The run's settings answer by name, the last one given winning.
   SetCommandLineSettings(line.parsed.settings);
