@@ -198,6 +198,22 @@ TEST_F(KestraneSendFieldTest, UnreadableSettingsGiveDefaultsAndAnUnwritableHisto
   EXPECT_EQ(driver.Text(IDC_SEND_TEXT), "second");
 }
 
+TEST_F(KestraneSendFieldTest, UnwritableSettingsAreSaidOnceAndTheChoiceStillApplies) {
+  TestPeer peer = Peer();
+  std::ofstream(folders.ConfigFolder()) << "in the way";
+  folders.NextRun();
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_SEND_TEXT), {"Line Ending", "LF"}));
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_SEND_TEXT), {"Escapes"}));
+  driver.Type(IDC_SEND_TEXT, "\\\\x");
+  driver.Click(IDC_SEND);
+  EXPECT_EQ(peer.WaitToReceive(3), "\\x\n");
+  const std::vector<std::string> log = driver.UntimedLines(IDC_LOG_LIST);
+  const auto said = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.rfind("Cannot save the send field's settings in ", 0) == 0;
+  });
+  EXPECT_EQ(said, 1) << ::testing::PrintToString(log);
+}
+
 TEST_F(KestraneSendFieldTest, MillisecondStampsOnBothLists) {
   RunWithOptions({"--milliseconds"}, folders);
   CKestraneDlg stamped;  // the option is read when the window is made
