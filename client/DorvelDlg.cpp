@@ -1,11 +1,9 @@
 #include "client/DorvelDlg.h"
 
 #include <cstdint>
-#include <string>
 
 #include "client/DorvelMessages.h"
 #include "shared/MessageText.h"
-#include "shared/OutgoingText.h"
 #include "shared/TimestampedLine.h"
 
 BEGIN_MESSAGE_MAP(CDorvelDlg, CMainDialog)
@@ -33,6 +31,7 @@ void CDorvelDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CDorvelDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
+  ReportSendFieldProblemsIn(m_logList);
   return TRUE;
 }
 
@@ -78,11 +77,5 @@ void CDorvelDlg::OnBnClickedConnect() {
 void CDorvelDlg::OnBnClickedSend() {
   UpdateData(TRUE);
 
-  const std::string converted = ConvertOutgoingText(m_strSendText);
-  if (static_cast<int>(converted.size()) > kMaxSendBytes) {
-    MessageBox(u"Send data is over send buffer!", nullptr, MB_OK);
-    return;
-  }
-  const SendBuffer buffer(converted);
-  m_clientSocket.Send(buffer.Data(), static_cast<int>(converted.size()), 0);
+  SendTypedText(m_clientSocket, m_strSendText);
 }

@@ -14,7 +14,7 @@ constexpr DialogItem kMainDialogItems[] = {
     {ControlKind::PushButton, IDC_CONNECT, u"Connect", 239, 25, 50, 14, kTabStopStyle},
     {ControlKind::Edit, IDC_PORT, u"", 165, 26, 62, 14, kEditStyle},
     {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kTabStopStyle},
-    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 62, 210, 14, kEditStyle},
+    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 62, 210, 14, kSendFieldStyle},
     {ControlKind::PushButton, IDC_SEND, u"Send", 239, 62, 50, 14, kTabStopStyle},
     {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 98, 273, 99, kSortedListStyle},
     {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 219, 273, 40, kSortedListStyle | WS_HSCROLL},

@@ -1,5 +1,6 @@
-// Typed text as wire bytes: ConvertOutgoingText from any UTF-16 (lone surrogates too), the send
-// buffer that carries the result, and the way back through ConvertReceivedText.
+// Typed text as wire bytes: ConvertOutgoingText from any UTF-16 (lone surrogates too), Send's
+// bytes with and without escapes, the send buffer that carries the result, and the way back
+// through ConvertReceivedText.
 //
 // Input: byte 0 picks the charset. Byte 1 picks how the rest becomes text: even, as raw UTF-16
 // units (two bytes each, little-endian); odd, a byte at a time, where a byte below 0x80 is that
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "shared/OutgoingBytes.h"
 #include "shared/OutgoingText.h"
 #include "shared/ReceivedText.h"
 
@@ -55,6 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const char kZeros[kSendBufferSize] = {};
   if (std::memcmp(buffer.Data() + kept, kZeros, kSendBufferSize - kept) != 0) {
     fuzz::Fail("send buffer not zero after the text: " + where());
+  }
+
+  // With the send field's defaults, Send's bytes are the conversion's, refused only over the
+  // limit; with escapes and an ending, whatever is accepted fits and ends with the ending.
+  const OutgoingBytes plain = MakeOutgoingBytes(text, {}, codePage);
+  const bool fits = bytes.size() <= static_cast<std::size_t>(kMaxSendBytes);
+  if (plain.refusal.IsEmpty() != fits || (fits && plain.bytes != bytes)) {
+    fuzz::Fail("send bytes by default: " + where());
+  }
+  const OutgoingBytes escaped = MakeOutgoingBytes(text, {LineEnding::CrLf, true, false}, codePage);
+  if (escaped.refusal.IsEmpty() &&
+      (escaped.bytes.size() > static_cast<std::size_t>(kMaxSendBytes) || !escaped.bytes.ends_with("\r\n"))) {
+    fuzz::Fail("send bytes with escapes: " + where());
   }
 
   // Text whose every character the charset has, and converts back to that character, arrives as

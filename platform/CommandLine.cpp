@@ -8,7 +8,42 @@
 #include <span>
 #include <string_view>
 
+#include "platform/SendSettings.h"
+
 namespace {
+
+bool CheckLineEnding(const std::string& value, std::string& problem) {
+  LineEnding ending;
+  if (ParseLineEnding(value, ending)) return true;
+  problem = "bad line ending '" + value + "' for --line-ending: none, lf, crlf or cr";
+  return false;
+}
+
+// The settings every program of the layer has; listed by --help after the program's own options.
+const CommandLineOption kCommonOptions[] = {
+    {"--line-ending", "ENDING", OptionEffect::Setting, 0, "end every sent text with none, lf, crlf or cr",
+     CheckLineEnding},
+    {"--escapes", nullptr, OptionEffect::Setting, 0, "read \\n \\r \\t \\0 \\\\ \\xHH in sent text as bytes"},
+    {"--enter-sends", nullptr, OptionEffect::Setting, 0, "Enter in the send field presses Send"},
+    {"--milliseconds", nullptr, OptionEffect::Setting, 0, "stamp list lines [HH:MM:SS.mmm]"},
+};
+
+// The program's own option with that name first, then the layer's; null when neither has it.
+const CommandLineOption* FindOption(std::span<const CommandLineOption> options, std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (const CommandLineOption& option : options) {
+    if (name == option.name) return &option;
+  }
+  for (const CommandLineOption& option : kCommonOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+std::vector<StartInput>& RunSettings() {
+  static std::vector<StartInput> settings;
+  return settings;
+}
 
 struct ToolkitOption {
   std::string_view name;  // without its dashes
@@ -99,15 +134,16 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       if (equals != std::string_view::npos) return Failed({"option '", name, "' takes no value"});
       return Answered(name == "--help" ? ParsedCommandLine::Request::Help : ParsedCommandLine::Request::Version);
     }
-    const auto ours = std::find_if(options.begin(), options.end(), [&](const CommandLineOption& option) {
-      return !name.empty() && name == option.name;
-    });
-    if (ours != options.end()) {
+    if (const CommandLineOption* ours = FindOption(options, name)) {
       if (!ours->valueName) {
         if (equals != std::string_view::npos) return Failed({"option '", name, "' takes no value"});
+        if (ours->effect == OptionEffect::Setting) {
+          parsed.settings.push_back({ours, {}});
+          continue;
+        }
         const bool pressedAlready = std::any_of(presses.begin(), presses.end(),
-                                                [&](const StartInput& press) { return press.option == &*ours; });
-        if (!pressedAlready) presses.push_back({&*ours, {}});
+                                                [&](const StartInput& press) { return press.option == ours; });
+        if (!pressedAlready) presses.push_back({ours, {}});
         continue;
       }
       std::string value;
@@ -121,7 +157,9 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       if (ours->effect == OptionEffect::FillAddress && !IsDottedAddress(value)) {
         return Failed({"bad address '", value, "' for ", name, ": four numbers from 0 to 255 joined by dots"});
       }
-      parsed.inputs.push_back({&*ours, std::move(value)});
+      std::string problem;
+      if (ours->check && !ours->check(value, problem)) return Failed({problem});
+      (ours->effect == OptionEffect::Setting ? parsed.settings : parsed.inputs).push_back({ours, std::move(value)});
       continue;
     }
     if (const ToolkitOption* toolkit = FindToolkitOption(argument)) {
@@ -140,6 +178,15 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
   return parsed;
 }
 
+const std::string* CommandLineSetting(std::string_view name) {
+  const std::vector<StartInput>& settings = RunSettings();
+  const auto last = std::find_if(settings.rbegin(), settings.rend(),
+                                 [&](const StartInput& setting) { return name == setting.option->name; });
+  return last == settings.rend() ? nullptr : &last->value;
+}
+
+void SetCommandLineSettings(std::vector<StartInput> settings) { RunSettings() = std::move(settings); }
+
 std::string ProgramName(const char* argv0) {
   std::string_view path = argv0 ? argv0 : "";
   path.remove_prefix(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
@@ -154,12 +201,15 @@ std::string UsageText(const CommandLineSyntax& syntax, const std::string& progra
     std::string help;
   };
   std::vector<Line> lines;
-  for (std::size_t i = 0; i < syntax.optionCount; ++i) {
-    const CommandLineOption& option = syntax.options[i];
-    std::string left = option.name;
-    if (option.valueName) left += std::string(" ") + option.valueName;
-    lines.push_back({left, option.help});
-  }
+  const auto list = [&](std::span<const CommandLineOption> options) {
+    for (const CommandLineOption& option : options) {
+      std::string left = option.name;
+      if (option.valueName) left += std::string(" ") + option.valueName;
+      lines.push_back({left, option.help});
+    }
+  };
+  list({syntax.options, syntax.optionCount});
+  list(kCommonOptions);
   lines.push_back({"--help", "show this help and exit"});
   lines.push_back({"--version", "show the version and exit"});
   std::size_t width = 0;

@@ -1,16 +1,19 @@
 #pragma once
 // The command line as a program declares it, beside its dialog template: each option fills a
 // control of the main window as if typed, or presses one of its buttons. --help and --version
-// come with every program, and the toolkit's own options (-platform, -display, ...) pass
-// through to it. Parsing needs no window and no display.
+// come with every program, as do the layer's own settings (kCommonOptions), and the toolkit's
+// own options (-platform, -display, ...) pass through to it. Parsing needs no window and no
+// display.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class OptionEffect {
   FillAddress,  // the value goes into an IP address control; four numbers from 0 to 255
   FillText,     // the value goes into a field exactly as given
   Press,        // the button is pressed once the window is shown
+  Setting,      // kept for the program and the layer to read; fills nothing
 };
 
 struct CommandLineOption {
@@ -19,6 +22,8 @@ struct CommandLineOption {
   OptionEffect effect;
   int controlId;
   const char* help;  // one line for --help
+  // Judges a value before any window opens; false with the problem in one line. Null: any value.
+  bool (*check)(const std::string& value, std::string& problem) = nullptr;
 };
 
 struct CommandLineSyntax {
@@ -39,12 +44,20 @@ struct ParsedCommandLine {
   std::string error;  // the problem in one line, for Request::Error
   // The fills in the order given, then each press once, in the order given.
   std::vector<StartInput> inputs;
+  // The settings given, in the order given; a flag's value is empty.
+  std::vector<StartInput> settings;
   // The program's name and the toolkit's options, null-terminated, for the toolkit to read.
   std::vector<char*> toolkitArguments;
 };
 
 // Stops at the first --help, --version or error, as getopt does.
 ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, char** argv);
+
+// The settings of this run, for the program and the layer: the value of the last one given with
+// that name ("--escapes"; empty for a flag), null when it was not given. The entry point sets
+// them; tests may set their own.
+const std::string* CommandLineSetting(std::string_view name);
+void SetCommandLineSettings(std::vector<StartInput> settings);
 
 // Four decimal numbers from 0 to 255 joined by dots, and nothing else.
 bool IsDottedAddress(const std::string& text);

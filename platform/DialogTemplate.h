@@ -11,6 +11,10 @@ enum class ControlKind { PushButton, Edit, IPAddress, ListBox, Static };
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTabStopStyle = kChildStyle | WS_TABSTOP;
 constexpr DWORD kEditStyle = kTabStopStyle | WS_BORDER | ES_AUTOHSCROLL;
+// Ours, not the platform's: the field whose text the push button after it in the template sends.
+// It gets the history on Up and Down, the send settings in its context menu, and Enter Sends.
+constexpr DWORD ES_SENDFIELD = 0x4000;
+constexpr DWORD kSendFieldStyle = kEditStyle | ES_SENDFIELD;
 constexpr DWORD kSortedListStyle =
     kTabStopStyle | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
 constexpr DWORD kLabelStyle = kChildStyle | SS_LEFT | WS_GROUP;

@@ -35,12 +35,23 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 using FileDialogHandler = std::function<std::string()>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
-enum class Key { Enter, Escape, F1, Tab, Down, ShiftF10 };
+enum class Key { Enter, Escape, F1, Tab, Up, Down, ShiftF10 };
 // A key pressed while the window is active: it goes to an open menu first, then to a box or
 // file dialog open over the window, then to the window's focused widget.
 void PressKey(HWND window, Key key);
 // Whether a menu is open (it has the keyboard while it is).
 bool MenuOpen();
+void Focus(HWND control);  // as a click into it would
+// Forgets the send fields' settings and history read so far, as a new run would: the next use
+// reads their files (and the command-line settings) again.
+void ForgetSendFieldState();
+// Opens the control's context menu as the Menu key does and reads its items: each as its text
+// ("&" removed), "-" for a separator, a submenu's items indented under it as "  text", and a
+// checked item marked "[x] ". The menu is closed again.
+std::vector<std::string> ContextMenuItems(HWND control);
+// Opens the control's context menu and chooses the item at the path of texts (a submenu's text,
+// then its item's); false, with nothing chosen, when there is no such item.
+bool ChooseFromContextMenu(HWND control, const std::vector<std::string>& path);
 void Click(HWND button);
 void TypeText(HWND edit, const CString& text);  // replaces the field's text, as a person typing
 void SelectListRow(HWND list, int index);       // -1 clears the selection

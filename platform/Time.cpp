@@ -36,6 +36,16 @@ bool TimeOfDayInRange(const std::tm& t) {
 
 }  // namespace
 
+int _ftime64_s(__timeb64* out) {
+  if (!out) return EINVAL;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  *out = {};
+  out->time = static_cast<__time64_t>(now.tv_sec);
+  out->millitm = static_cast<unsigned short>(now.tv_nsec / 1000000);
+  return 0;
+}
+
 __time64_t _time64(__time64_t* out) {
   const __time64_t now = static_cast<__time64_t>(std::time(nullptr));
   if (out) *out = now;

@@ -110,6 +110,7 @@ int AfxWinMain(int argc, char** argv) {
   }
   QApplication::setApplicationName(ui::ToQString(app->m_strAppName.view()));
   QGuiApplication::setDesktopFileName(ui::ToQString(app->m_strAppName.view()));
+  SetCommandLineSettings(std::move(commandLine.settings));
   ApplyStartInputWhenShown(std::move(commandLine.inputs));
   app->InitInstance();
   return 0;

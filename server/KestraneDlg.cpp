@@ -1,13 +1,11 @@
 #include "server/KestraneDlg.h"
 
 #include <cstdint>
-#include <string>
 
 #include "platform/Runtime.h"
 #include "server/KestraneMessages.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
-#include "shared/OutgoingText.h"
 #include "shared/TimestampedLine.h"
 
 BEGIN_MESSAGE_MAP(CKestraneDlg, CMainDialog)
@@ -37,6 +35,7 @@ void CKestraneDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CKestraneDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
+  ReportSendFieldProblemsIn(m_logList);
   return TRUE;
 }
 
@@ -130,11 +129,5 @@ void CKestraneDlg::OnBnClickedSend() {
   CClientSocket* connection = m_listenSocket.FindConnection(clientId);
   if (!connection) return;
 
-  const std::string converted = ConvertOutgoingText(m_strSendText);
-  if (static_cast<int>(converted.size()) > kMaxSendBytes) {
-    MessageBox(u"Send data is over send buffer!", nullptr, MB_OK);
-    return;
-  }
-  const SendBuffer buffer(converted);
-  connection->Send(buffer.Data(), static_cast<int>(converted.size()), 0);
+  SendTypedText(*connection, m_strSendText);
 }

@@ -15,7 +15,7 @@ constexpr DialogItem kMainDialogItems[] = {
     {ControlKind::Edit, IDC_PORT, u"", 165, 26, 62, 14, kEditStyle},
     {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kTabStopStyle},
     {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kSortedListStyle},
-    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kEditStyle},
+    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kSendFieldStyle},
     {ControlKind::PushButton, IDC_SEND, u"Send", 239, 123, 50, 14, kTabStopStyle},
     {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kSortedListStyle},
     {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 280, 273, 40, kSortedListStyle},

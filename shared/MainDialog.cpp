@@ -1,7 +1,13 @@
 #include "shared/MainDialog.h"
 
+#include "platform/CommandLine.h"
 #include "platform/Gdi.h"
+#include "platform/SendField.h"
 #include "shared/MinimisedIcon.h"
+#include "shared/OutgoingBytes.h"
+#include "shared/OutgoingText.h"
+#include "shared/Timestamp.h"
+#include "shared/TimestampedLine.h"
 
 namespace {
 constexpr DWORD kLoopback = 0x7F000001;  // 127.0.0.1, first field in the most significant byte
@@ -10,6 +16,13 @@ constexpr UINT kDefaultPort = 6868;
 
 CMainDialog::CMainDialog(UINT templateId, UINT iconId, CWnd* parent) : CDialogEx(templateId, parent) {
   m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(iconId));
+  UseMillisecondStamps(CommandLineSetting("--milliseconds") != nullptr);
+}
+
+CMainDialog::~CMainDialog() { SetSendFieldProblemReport(nullptr); }
+
+void CMainDialog::ReportSendFieldProblemsIn(CListBox& logList) {
+  SetSendFieldProblemReport([&logList](const CString& problem) { AddTimestampedLine(logList, problem); });
 }
 
 void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {
@@ -18,6 +31,17 @@ void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {
   address.SetAddress(kLoopback);
   port = kDefaultPort;
   UpdateData(FALSE);
+}
+
+void CMainDialog::SendTypedText(CAsyncSocket& socket, const CString& text) {
+  const OutgoingBytes outgoing = MakeOutgoingBytes(text, CurrentSendSettings());
+  if (!outgoing.refusal.IsEmpty()) {
+    MessageBox(outgoing.refusal, nullptr, MB_OK);
+    return;
+  }
+  const SendBuffer buffer(outgoing.bytes);
+  const int sent = socket.Send(buffer.Data(), static_cast<int>(outgoing.bytes.size()), 0);
+  if (sent != SOCKET_ERROR) RememberSentText(text);
 }
 
 void CMainDialog::OnPaint() {

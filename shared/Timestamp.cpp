@@ -1,6 +1,7 @@
-// The time stamp of the list lines, "[HH:MM:SS] - ".
+// The time stamp of the list lines, "[HH:MM:SS] - ", or "[HH:MM:SS.mmm] - " with milliseconds.
 #include "shared/Timestamp.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,10 @@
 namespace {
 
 constexpr std::size_t kPrefixBufferSize = 128;
+// What follows the seconds in every prefix: the milliseconds go in front of it.
+constexpr std::u16string_view kPrefixEnd = u"] - ";
+
+bool g_milliseconds = false;
 
 // Writes the prefix into the buffer; its length, 0 when it cannot be formatted.
 std::size_t FormatPrefixInto(WCHAR (&buffer)[kPrefixBufferSize], const std::tm& localTime) {
@@ -22,14 +27,17 @@ std::tm LocalTime(__time64_t when) {
   return localTime;
 }
 
-CString PrefixThenText(std::u16string_view prefix, const CString& text) {
-  // Runs once per read in a flood: the line is built in one allocation and handed over whole.
+// Runs once per read in a flood: the line is built in one allocation and handed over whole.
+CString Joined(std::initializer_list<std::u16string_view> pieces) {
+  std::size_t size = 0;
+  for (const std::u16string_view piece : pieces) size += piece.size();
   std::u16string line;
-  line.reserve(prefix.size() + text.view().size());
-  line.append(prefix);
-  line.append(text.view());
+  line.reserve(size);
+  for (const std::u16string_view piece : pieces) line.append(piece);
   return CString(std::move(line));
 }
+
+CString PrefixThenText(std::u16string_view prefix, const CString& text) { return Joined({prefix, text.view()}); }
 
 // The prefix of the current second: forming the local time and formatting it cost more than the
 // rest of a short line.
@@ -38,8 +46,7 @@ struct CurrentPrefix {
   WCHAR text[kPrefixBufferSize] = {};
   std::size_t length = 0;
 
-  std::u16string_view Now() {
-    const __time64_t now = _time64(nullptr);
+  std::u16string_view For(__time64_t now) {
     if (now != second) {
       const std::tm localTime = LocalTime(now);  // throws, with nothing kept, when it cannot be formed
       length = FormatPrefixInto(text, localTime);
@@ -67,7 +74,20 @@ CString TimestampedText(const std::tm& localTime, const CString& text) {
   return PrefixThenText(std::u16string_view(prefix, prefixLength), text);
 }
 
+void UseMillisecondStamps(bool on) { g_milliseconds = on; }
+
 CString TimestampedTextNow(const CString& text) {
   static CurrentPrefix current;
-  return PrefixThenText(current.Now(), text);
+  if (!g_milliseconds) return PrefixThenText(current.For(_time64(nullptr)), text);
+
+  __timeb64 now{};
+  _ftime64_s(&now);
+  // The second's prefix is still formed once a second; only the milliseconds are new per line.
+  const std::u16string_view prefix = current.For(now.time);
+  if (!prefix.ends_with(kPrefixEnd)) return PrefixThenText(prefix, text);
+  const char16_t millis[] = {u'.', static_cast<char16_t>(u'0' + now.millitm / 100),
+                             static_cast<char16_t>(u'0' + now.millitm / 10 % 10),
+                             static_cast<char16_t>(u'0' + now.millitm % 10)};
+  return Joined({prefix.substr(0, prefix.size() - kPrefixEnd.size()), std::u16string_view(millis, 4), kPrefixEnd,
+                 text.view()});
 }

@@ -12,6 +12,8 @@ std::tm LocalTimeNow();
 CString TimestampPrefix();
 // The prefix for the given local time, then the text: one list line.
 CString TimestampedText(const std::tm& localTime, const CString& text);
+// Stamps of TimestampedTextNow read "[HH:MM:SS.mmm] - " from now on when on (off at start).
+void UseMillisecondStamps(bool on);
 // The same for now. The prefix is formed and formatted once per second: a flood lists thousands
 // of lines a second. For the user-interface thread only.
 CString TimestampedTextNow(const CString& text);

@@ -19,6 +19,7 @@
 #include "bench/kestrane/BenchDialog.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Flood.h"
+#include "platform/CommandLine.h"
 #include "platform/Testing.h"
 #include "platform/Wnd.h"
 #include "platform/net/Reactor.h"
@@ -98,9 +99,9 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text) {
   return run;
 }
 
-int Flood(long long bytes, int referenceRuns, const std::string& text, int runs) {
+int Flood(long long bytes, int referenceRuns, const std::string& text, int runs, const char* name) {
   return bench::CompareFlood(
-      "Kestrane", 0.5, bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
+      name, 0.5, bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
       [&] { return KestraneReceives(bytes, text); });
 }
 
@@ -464,13 +465,21 @@ int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
   net::Reactor reactor(ui::ReportNotificationException);
   AfxSetResourceModule(KestraneResources());
+  // A last argument --milliseconds stamps the lines as the program's option does.
+  const bool milliseconds = argc > 2 && std::string(argv[argc - 1]) == "--milliseconds";
+  if (milliseconds) {
+    char* settingLine[] = {argv[0], argv[argc - 1]};
+    SetCommandLineSettings(ParseCommandLine(KestraneResources().commandLine, 2, settingLine).settings);
+    --argc;
+  }
   const std::string mode = argc > 1 ? argv[1] : "";
   auto arg = [&](int i, long long fallback) { return argc > i ? std::atoll(argv[i]) : fallback; };
   if (mode == "flood")
-    return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)), argc > 4 ? argv[4] : "cycle", static_cast<int>(arg(5, 3)));
+    return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)), argc > 4 ? argv[4] : "cycle",
+                 static_cast<int>(arg(5, 3)), milliseconds ? "Kestrane --milliseconds" : "Kestrane");
   if (mode == "scale") return Scale(static_cast<int>(arg(2, 10'000)), static_cast<int>(arg(3, 400)));
   if (mode == "liveness")
     return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)));
-  std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
+  std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
   return 2;
 }

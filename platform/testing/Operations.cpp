@@ -4,10 +4,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include "platform/Wnd.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/ListBoxControl.h"
+#include "platform/ui/SendFieldState.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 
@@ -27,6 +30,33 @@ QWidget* WidgetOf(HWND handle) {
 }
 
 ui::ListBoxControl* ListOf(HWND handle) { return dynamic_cast<ui::ListBoxControl*>(ui::Lookup(handle)); }
+
+// Sends the control the event the Menu key sends and returns the menu that opened, or null.
+QMenu* OpenContextMenu(HWND handle) {
+  QWidget* widget = WidgetOf(handle);
+  if (!widget) return nullptr;
+  const QPoint centre = widget->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, widget->mapToGlobal(centre));
+  QApplication::sendEvent(widget, &event);
+  QMenu* menu = nullptr;
+  PumpUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000);
+  return menu;
+}
+
+QString ItemText(const QAction* action) { return action->text().remove(u'&').section(u'\t', 0, 0); }
+
+void ListItems(const QMenu* menu, const QString& indent, std::vector<std::string>& items) {
+  for (const QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      items.push_back((indent + u'-').toStdString());
+      continue;
+    }
+    const QString mark = action->isChecked() ? QStringLiteral("[x] ") : QString();
+    items.push_back((indent + mark + ItemText(action)).toStdString());
+    if (const QMenu* sub = action->menu()) ListItems(sub, indent + QStringLiteral("  "), items);
+  }
+}
+
 
 }  // namespace
 
@@ -47,6 +77,7 @@ void PressKey(HWND window, Key key) {
     case Key::Escape: code = Qt::Key_Escape; text = QStringLiteral("\x1b"); break;
     case Key::F1: code = Qt::Key_F1; break;
     case Key::Tab: code = Qt::Key_Tab; text = QStringLiteral("\t"); break;
+    case Key::Up: code = Qt::Key_Up; break;
     case Key::Down: code = Qt::Key_Down; break;
     case Key::ShiftF10: code = Qt::Key_F10; modifiers = Qt::ShiftModifier; break;
   }
@@ -57,6 +88,39 @@ void PressKey(HWND window, Key key) {
   if (!guard) return;
   QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
   QApplication::sendEvent(guard, &release);
+}
+
+void ForgetSendFieldState() { ui::SendFieldState::Get().Reset(); }
+
+void Focus(HWND control) {
+  if (QWidget* widget = WidgetOf(control)) widget->setFocus(Qt::MouseFocusReason);
+}
+
+std::vector<std::string> ContextMenuItems(HWND control) {
+  std::vector<std::string> items;
+  QMenu* menu = OpenContextMenu(control);
+  if (!menu) return items;
+  ListItems(menu, QString(), items);
+  menu->close();
+  return items;
+}
+
+bool ChooseFromContextMenu(HWND control, const std::vector<std::string>& path) {
+  QMenu* menu = OpenContextMenu(control);
+  QPointer<QMenu> top(menu);
+  QAction* chosen = nullptr;
+  for (const std::string& text : path) {
+    if (!menu) break;
+    chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator() && ItemText(action) == QString::fromStdString(text)) chosen = action;
+    }
+    menu = chosen ? chosen->menu() : nullptr;
+  }
+  if (chosen && !chosen->menu()) chosen->trigger();
+  if (top) top->close();
+  PumpFor(0);
+  return chosen && !chosen->menu();
 }
 
 void Click(HWND button) {

@@ -27,7 +27,9 @@ LRESULT ButtonControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 EditControl::EditControl(const DialogItem& item, HWND dialog, QWidget* parent)
-    : Control(item, dialog), m_edit(new QLineEdit(ToQString(item.text), parent)) {
+    : EditControl(item, dialog, new QLineEdit(ToQString(item.text), parent)) {}
+
+EditControl::EditControl(const DialogItem& item, HWND dialog, QLineEdit* edit) : Control(item, dialog), m_edit(edit) {
   SetWidget(m_edit);
 }
 

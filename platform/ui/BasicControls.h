@@ -33,6 +33,8 @@ class EditControl : public Control {
   QLineEdit* Edit() const { return m_edit; }
 
  protected:
+  // For a kind of field with a line edit of its own; the edit's parent owns it.
+  EditControl(const DialogItem& item, HWND dialog, QLineEdit* edit);
   QString Text() const override { return m_edit->text(); }
   void SetText(const QString& text) override { m_edit->setText(text); }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/BasicControls.h"
 #include "platform/ui/IpAddressControl.h"
 #include "platform/ui/ListBoxControl.h"
+#include "platform/ui/SendFieldControl.h"
 #include "platform/ui/Text.h"
 
 namespace ui {
@@ -43,7 +44,11 @@ std::unique_ptr<Control> CreateControl(const DialogItem& item, HWND dialog, QWid
       control = std::make_unique<ButtonControl>(item, dialog, parent);
       break;
     case ControlKind::Edit:
-      control = std::make_unique<EditControl>(item, dialog, parent);
+      if (item.style & ES_SENDFIELD) {
+        control = std::make_unique<SendFieldControl>(item, dialog, parent);
+      } else {
+        control = std::make_unique<EditControl>(item, dialog, parent);
+      }
       break;
     case ControlKind::IPAddress:
       control = std::make_unique<IpAddressControl>(item, dialog, parent);

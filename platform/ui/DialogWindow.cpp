@@ -8,10 +8,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/Wnd.h"
 #include "platform/ui/LabelPairing.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SendFieldControl.h"
+#include "platform/ui/SendFieldState.h"
 #include "platform/ui/Text.h"
 
 namespace ui {
@@ -205,6 +208,7 @@ bool DialogWindow::HandleKey(QKeyEvent* event, QObject* target) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      if (EnterSends(target)) return true;
       // A push button with the focus takes Enter itself; anywhere else Enter is OK.
       if (auto* button = qobject_cast<QPushButton*>(target)) {
         button->click();
@@ -232,6 +236,18 @@ bool DialogWindow::OpenContextMenu(QObject* target) {
   const QPoint at = caret.isValid() ? caret.center() : widget->rect().center();
   QContextMenuEvent request(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &request);
+  return true;
+}
+
+bool DialogWindow::EnterSends(QObject* target) {
+  const auto field = std::find_if(m_controls.begin(), m_controls.end(), [&](const auto& control) {
+    return control->Widget() == target && dynamic_cast<SendFieldControl*>(control.get());
+  });
+  if (field == m_controls.end() || !SendFieldState::Get().Settings().enterSends) return false;
+  const auto button = std::find_if(field, m_controls.end(),
+                                   [](const auto& control) { return control->Kind() == ControlKind::PushButton; });
+  if (button == m_controls.end()) return false;
+  SendMessageW((*button)->Handle(), BM_CLICK, 0, 0);
   return true;
 }
 

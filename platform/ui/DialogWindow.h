@@ -44,6 +44,9 @@ class DialogWindow : public Window {
 
  private:
   bool OpenContextMenu(QObject* target);
+  // Enter in a send field with Enter Sends on: presses the push button after the field in the
+  // template. False when the target is no such field.
+  bool EnterSends(QObject* target);
   explicit DialogWindow(CWnd* owner) : m_owner(owner) {}
   void Build(const DialogTemplate& dialogTemplate);
 

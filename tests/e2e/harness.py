@@ -181,7 +181,11 @@ class Session:
         for name in ("AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY",
                      "QT_ACCESSIBILITY", "XAUTHORITY"):
             env.pop(name, None)
-        env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self._runtime_dir)
+        # The programs keep the send field's settings and history in the XDG folders: a session
+        # starts them empty, inside its own folder, never the user's.
+        env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self._runtime_dir,
+                   XDG_CONFIG_HOME=os.path.join(self._runtime_dir, "config"),
+                   XDG_STATE_HOME=os.path.join(self._runtime_dir, "state"))
         # dbus-run-session keeps the bus for as long as its child runs: the child prints the
         # address and then waits for its standard input to close. Its own process group lets
         # close() find the bus services that were started on demand.

@@ -1,5 +1,9 @@
 // The one main() of every test executable: a headless application and its reactor, then the tests.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/DialogTemplate.h"
 #include "platform/Testing.h"
@@ -12,6 +16,19 @@ const ResourceModule& ResourcesUnderTest();
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // The send field keeps its settings and history in the XDG folders: a test program uses
+  // folders of its own, never the user's, and removes them at the end.
+  std::string folder = (std::filesystem::temp_directory_path() / "kd-tests-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return 1;
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+  struct RemoveAtEnd {
+    std::string folder;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  } removeAtEnd{folder};
   testing_support::InitApplication(argc, argv);
   // Watches every socket the tests open, and shows their notifications' errors as the programs do.
   net::Reactor reactor(ui::ReportNotificationException);

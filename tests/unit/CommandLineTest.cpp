@@ -151,3 +151,60 @@ TEST(CommandLine, UsageListsEveryOptionAndTheProgramIsNamedAfterItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, LayerSettingsAreKeptApartFromTheInputs) {
+  const Line line({"--escapes", "--line-ending", "crlf", "--port", "7", "--milliseconds", "--line-ending=lf",
+                   "--enter-sends"});
+  ASSERT_EQ(line.parsed.request, Request::Run) << line.parsed.error;
+  EXPECT_EQ(line.Inputs(), (Words{std::to_string(kPortId) + "=7"}));
+  Words settings;
+  for (const StartInput& setting : line.parsed.settings) {
+    settings.push_back(std::string(setting.option->name) + "=" + setting.value);
+  }
+  EXPECT_EQ(settings,
+            (Words{"--escapes=", "--line-ending=crlf", "--milliseconds=", "--line-ending=lf", "--enter-sends="}));
+
+  // The run's settings answer by name, the last one given winning.
+  SetCommandLineSettings(line.parsed.settings);
+  ASSERT_NE(CommandLineSetting("--line-ending"), nullptr);
+  EXPECT_EQ(*CommandLineSetting("--line-ending"), "lf");
+  EXPECT_NE(CommandLineSetting("--escapes"), nullptr);
+  EXPECT_EQ(CommandLineSetting("--listen"), nullptr);
+  SetCommandLineSettings({});
+  EXPECT_EQ(CommandLineSetting("--escapes"), nullptr);
+}
+
+TEST(CommandLine, BadSettingValuesAreMistakes) {
+  struct Case {
+    const char* name;
+    Words words;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"unknown ending", {"--line-ending", "CRLF"}, "bad line ending 'CRLF' for --line-ending: none, lf, crlf or cr"},
+      {"empty ending", {"--line-ending="}, "bad line ending '' for --line-ending: none, lf, crlf or cr"},
+      {"ending without value", {"--line-ending"}, "option '--line-ending' needs a value (ENDING)"},
+      {"flag with a value", {"--escapes=yes"}, "option '--escapes' takes no value"},
+  };
+  for (const Case& c : cases) {
+    const Line line(c.words);
+    EXPECT_EQ(line.parsed.request, Request::Error) << c.name;
+    EXPECT_EQ(line.parsed.error, c.error) << c.name;
+  }
+}
+
+TEST(CommandLine, HelpListsTheLayerSettingsAfterTheProgramsOptions) {
+  const std::string usage = UsageText(kSyntax, "kestrane");
+  const std::size_t listen = usage.find("--listen");
+  const std::size_t ending = usage.find("--line-ending ENDING");
+  ASSERT_NE(ending, std::string::npos) << usage;
+  EXPECT_LT(listen, ending);
+  for (const char* name : {"--escapes", "--enter-sends", "--milliseconds"}) {
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+  EXPECT_LT(usage.find("--milliseconds"), usage.find("--help"));
+}
+
+}  // namespace

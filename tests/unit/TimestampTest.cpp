@@ -31,6 +31,23 @@ TEST(Timestamp, PrefixForNowHasTheShape) {
   EXPECT_EQ(prefix.substr(9), u"] - ");
 }
 
+TEST(Timestamp, MillisecondStampsHaveTheShapeAndFollowTheClock) {
+  const auto shape = [](const std::u16string& line) {
+    return line.size() == 18 && line[0] == u'[' && line[3] == u':' && line[6] == u':' && line[9] == u'.' &&
+           line.substr(13) == u"] - x" && line.substr(10, 3).find_first_not_of(u"0123456789") == std::u16string::npos;
+  };
+  UseMillisecondStamps(true);
+  const std::u16string first = TimestampedTextNow(CString(u"x")).str();
+  std::u16string later = first;
+  // Within the same second the seconds part is reused; the milliseconds still move.
+  for (int i = 0; i < 1000000 && later == first; ++i) later = TimestampedTextNow(CString(u"x")).str();
+  UseMillisecondStamps(false);
+  EXPECT_TRUE(shape(first)) << std::string(first.begin(), first.end());
+  EXPECT_TRUE(shape(later)) << std::string(later.begin(), later.end());
+  EXPECT_NE(first, later);
+  EXPECT_EQ(TimestampedTextNow(CString(u"x")).str().size(), 14u);
+}
+
 TEST(Time, LocalTimeRejectsTimesOutOfRange) {
   std::tm t{};
   const __time64_t epoch = 0;

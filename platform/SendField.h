@@ -1,0 +1,19 @@
+#pragma once
+// The send fields of a program's window, as the program sees them: the settings of this run (the
+// remembered menu choices, overridden by the command line) and the history of the texts sent.
+// The layer shows both in the field (its context menu, Up and Down); the program only reads the
+// settings and tells which texts it sent.
+#include <functional>
+
+#include "platform/CString.h"
+#include "platform/SendSettings.h"
+
+SendSettings CurrentSendSettings();
+
+// A text handed to a socket by Send: it becomes the newest entry of the history, unless it is
+// empty or equals the newest entry already.
+void RememberSentText(const CString& text);
+
+// Where the layer says that a file it keeps for the send fields (the history, the settings)
+// cannot be written: once per file and run. Until a report is set, such problems go unsaid.
+void SetSendFieldProblemReport(std::function<void(const CString& problem)> report);
