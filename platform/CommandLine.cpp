@@ -2,7 +2,10 @@
 // are answered without a display.
 #include "platform/CommandLine.h"
 
+#include "platform/MemoryLimit.h"
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <span>
@@ -67,7 +70,44 @@ ParsedCommandLine Answered(ParsedCommandLine::Request request) {
   return parsed;
 }
 
+// The options every program of the layer has besides --help and --version: settings the layer
+// reads itself.
+constexpr CommandLineOption kCommonOptions[] = {
+    {"--log", "FILE", OptionEffect::Setting, 0, "append every received and log line to FILE as it arrives"},
+    {"--max-memory", "SIZE", OptionEffect::Setting, 0,
+     "pause reading when the lists hold SIZE bytes (512M, 2G; default: half the free memory)", CheckMemorySize},
+};
+
+std::vector<StartInput> g_settings;
+
+// The program's own options first, then the layer's, as --help lists them.
+std::array<std::span<const CommandLineOption>, 2> OptionTables(const CommandLineSyntax& syntax) {
+  return {std::span<const CommandLineOption>(syntax.options, syntax.optionCount), std::span(kCommonOptions)};
+}
+
+// The program's option of that name, or else the layer's.
+const CommandLineOption* FindOption(const CommandLineSyntax& syntax, std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (const std::span<const CommandLineOption> table : OptionTables(syntax)) {
+    for (const CommandLineOption& option : table) {
+      if (name == option.name) return &option;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+const std::string* CommandLineSetting(std::string_view name) {
+  const std::string* value = nullptr;
+  // The last one given counts, as with any repeated option.
+  for (const StartInput& setting : g_settings) {
+    if (name == setting.option->name) value = &setting.value;
+  }
+  return value;
+}
+
+void SetCommandLineSettings(std::vector<StartInput> settings) { g_settings = std::move(settings); }
 
 bool IsDottedAddress(const std::string& text) {
   int fields = 0;
@@ -87,7 +127,6 @@ bool IsDottedAddress(const std::string& text) {
 }
 
 ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, char** argv) {
-  const std::span<const CommandLineOption> options(syntax.options, syntax.optionCount);
   ParsedCommandLine parsed;
   std::vector<StartInput> presses;
   if (argc > 0) parsed.toolkitArguments.push_back(argv[0]);
@@ -99,15 +138,16 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       if (equals != std::string_view::npos) return Failed({"option '", name, "' takes no value"});
       return Answered(name == "--help" ? ParsedCommandLine::Request::Help : ParsedCommandLine::Request::Version);
     }
-    const auto ours = std::find_if(options.begin(), options.end(), [&](const CommandLineOption& option) {
-      return !name.empty() && name == option.name;
-    });
-    if (ours != options.end()) {
+    if (const CommandLineOption* ours = FindOption(syntax, name)) {
       if (!ours->valueName) {
         if (equals != std::string_view::npos) return Failed({"option '", name, "' takes no value"});
         const bool pressedAlready = std::any_of(presses.begin(), presses.end(),
-                                                [&](const StartInput& press) { return press.option == &*ours; });
-        if (!pressedAlready) presses.push_back({&*ours, {}});
+                                                [&](const StartInput& press) { return press.option == ours; });
+        if (ours->effect == OptionEffect::Setting) {
+          parsed.settings.push_back({ours, {}});
+        } else if (!pressedAlready) {
+          presses.push_back({ours, {}});
+        }
         continue;
       }
       std::string value;
@@ -121,7 +161,9 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       if (ours->effect == OptionEffect::FillAddress && !IsDottedAddress(value)) {
         return Failed({"bad address '", value, "' for ", name, ": four numbers from 0 to 255 joined by dots"});
       }
-      parsed.inputs.push_back({&*ours, std::move(value)});
+      std::string problem;
+      if (ours->check && !ours->check(value, problem)) return Failed({"bad value '", value, "' for ", name, ": ", problem});
+      (ours->effect == OptionEffect::Setting ? parsed.settings : parsed.inputs).push_back({ours, std::move(value)});
       continue;
     }
     if (const ToolkitOption* toolkit = FindToolkitOption(argument)) {
@@ -154,11 +196,12 @@ std::string UsageText(const CommandLineSyntax& syntax, const std::string& progra
     std::string help;
   };
   std::vector<Line> lines;
-  for (std::size_t i = 0; i < syntax.optionCount; ++i) {
-    const CommandLineOption& option = syntax.options[i];
-    std::string left = option.name;
-    if (option.valueName) left += std::string(" ") + option.valueName;
-    lines.push_back({left, option.help});
+  for (const std::span<const CommandLineOption> table : OptionTables(syntax)) {
+    for (const CommandLineOption& option : table) {
+      std::string left = option.name;
+      if (option.valueName) left += std::string(" ") + option.valueName;
+      lines.push_back({left, option.help});
+    }
   }
   lines.push_back({"--help", "show this help and exit"});
   lines.push_back({"--version", "show the version and exit"});

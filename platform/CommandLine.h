@@ -5,12 +5,14 @@
 // through to it. Parsing needs no window and no display.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class OptionEffect {
   FillAddress,  // the value goes into an IP address control; four numbers from 0 to 255
   FillText,     // the value goes into a field exactly as given
   Press,        // the button is pressed once the window is shown
+  Setting,      // kept for the program and the layer to read; fills nothing
 };
 
 struct CommandLineOption {
@@ -19,6 +21,9 @@ struct CommandLineOption {
   OptionEffect effect;
   int controlId;
   const char* help;  // one line for --help
+  // Checks a value when the command line is read: false, with the problem in one line, rejects it.
+  // Null when any value will do.
+  bool (*check)(const std::string& value, std::string& problem) = nullptr;
 };
 
 struct CommandLineSyntax {
@@ -39,6 +44,8 @@ struct ParsedCommandLine {
   std::string error;  // the problem in one line, for Request::Error
   // The fills in the order given, then each press once, in the order given.
   std::vector<StartInput> inputs;
+  // The settings given, in the order given; a flag's value is empty.
+  std::vector<StartInput> settings;
   // The program's name and the toolkit's options, null-terminated, for the toolkit to read.
   std::vector<char*> toolkitArguments;
 };
@@ -51,6 +58,11 @@ bool IsDottedAddress(const std::string& text);
 
 // The file name of argv[0] without folder and extension: what the user calls the program.
 std::string ProgramName(const char* argv0);
+
+// The value of a setting given for this run (the entry point keeps the parsed settings; a test
+// may set its own); null when it was not given.
+const std::string* CommandLineSetting(std::string_view name);
+void SetCommandLineSettings(std::vector<StartInput> settings);
 
 std::string UsageText(const CommandLineSyntax& syntax, const std::string& program);
 
