@@ -13,6 +13,7 @@ constexpr DWORD kTabStopStyle = kChildStyle | WS_TABSTOP;
 constexpr DWORD kEditStyle = kTabStopStyle | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kSortedListStyle =
     kTabStopStyle | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
+constexpr DWORD kMessageListStyle = kSortedListStyle | LBS_MESSAGES;
 constexpr DWORD kLabelStyle = kChildStyle | SS_LEFT | WS_GROUP;
 constexpr DWORD kMainWindowStyle =
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS;

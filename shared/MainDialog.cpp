@@ -1,7 +1,14 @@
 #include "shared/MainDialog.h"
 
 #include "platform/Gdi.h"
+#include "platform/LayerNotice.h"
+#include "shared/MessageText.h"
 #include "shared/MinimisedIcon.h"
+#include "shared/TimestampedLine.h"
+
+BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
+  ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
+END_MESSAGE_MAP()
 
 namespace {
 constexpr DWORD kLoopback = 0x7F000001;  // 127.0.0.1, first field in the most significant byte
@@ -25,3 +32,8 @@ void CMainDialog::OnPaint() {
 }
 
 HCURSOR CMainDialog::OnQueryDragIcon() { return m_hIcon; }
+
+LRESULT CMainDialog::OnLayerNotice(WPARAM wParam, LPARAM /*lParam*/) {
+  AddTimestampedLine(LogList(), MessageText(wParam));
+  return 0;
+}
