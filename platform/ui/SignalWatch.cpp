@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 namespace ui {
 namespace {
@@ -37,12 +36,12 @@ SignalWatch::SignalWatch(std::function<void()> onSignal) : m_onSignal(std::move(
     ours.sa_handler = OnEndingSignal;
     sigemptyset(&ours.sa_mask);
     ours.sa_flags = SA_RESTART;
-    if (::sigaction(number, &ours, nullptr) == 0) m_caught.push_back(number);
+    if (::sigaction(number, &ours, nullptr) == 0) m_caught.emplace_back(number, previous);
   }
 }
 
 SignalWatch::~SignalWatch() {
-  for (const int number : m_caught) std::signal(number, SIG_DFL);
+  for (const auto& [number, previous] : m_caught) ::sigaction(number, &previous, nullptr);
   m_notifier.reset();
   g_writeEnd = -1;
   for (const int fd : m_pipe) {

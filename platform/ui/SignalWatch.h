@@ -4,8 +4,10 @@
 // normal end does (the log file written out) happens. A signal ignored when the program started
 // (nohup) stays ignored. Owns the pipe and the handlers; restores the handlers when it goes.
 #include <QSocketNotifier>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -23,7 +25,7 @@ class SignalWatch {
   std::function<void()> m_onSignal;
   int m_pipe[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> m_notifier;
-  std::vector<int> m_caught;  // the signals whose handler is ours
+  std::vector<std::pair<int, struct sigaction>> m_caught;  // our signals, with what was there before
 };
 
 }  // namespace ui
