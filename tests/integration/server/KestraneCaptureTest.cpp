@@ -1,7 +1,5 @@
 // Long captures: the --log file in arrival order, the memory limit that pauses reading instead of
 // losing lines, and Clear, which makes room again.
-#include <sys/socket.h>
-
 #include <QAction>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -69,12 +67,7 @@ class KestraneCaptureTest : public KestraneTest {
     return WaitFor(
         "the bytes taken and the condition met",
         [&] {
-          while (m_offered < bytes.size()) {
-            const ssize_t n =
-                ::send(peer.fd(), bytes.data() + m_offered, bytes.size() - m_offered, MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n <= 0) break;
-            m_offered += static_cast<std::size_t>(n);
-          }
+          m_offered = peer.SendWhatFits(bytes, m_offered);
           return until();
         },
         30000);
