@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,6 +26,8 @@
 namespace {
 
 CWinApp* g_app = nullptr;
+// Boxes open over one another at most; a bound, should one refuse to go.
+constexpr int kMaxStackedBoxes = 8;
 
 QString HelpFile(const QString& appName) {
   const QString relative = QStringLiteral("doc/%1/%1.html").arg(appName);
@@ -60,7 +63,14 @@ std::uint64_t LineLimit() {
   return DefaultMemoryLimit(ReadMemoryFacts());
 }
 
+// A message box or file dialog open over the window runs a loop of its own, which would keep the
+// program from ending: it is dismissed first, as Escape would, then the window gets Cancel.
 void CancelMainWindow() {
+  for (int open = 0; open < kMaxStackedBoxes; ++open) {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box) break;
+    box->reject();
+  }
   if (HWND window = MainWindowHandle()) SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 

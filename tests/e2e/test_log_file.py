@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """kestrane --log FILE: what socat sends is listed and written to FILE as it arrives; SIGTERM
-closes the window as Cancel does, the program ends with status 0 and FILE holds every line of
+closes the window as Cancel does (a message box open over it first), the program ends with status 0 and FILE holds every line of
 both message lists. A log file that cannot be opened is answered on the terminal with status 2,
 before any window."""
 
@@ -44,6 +44,9 @@ def test(program, session):
         peer.send(text.encode())
         app.wait_row("Receive Message", f"Client1 message: {text}", stamped=True)
 
+    # A box open over the window does not keep the signal from ending the program.
+    app.press("Send")
+    app.window(os.path.basename(program))
     app.process.send_signal(signal.SIGTERM)
     status = app.wait_exit()
     assert status == 0, f"exit status {status} after SIGTERM"
