@@ -162,7 +162,9 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
         return Failed({"bad address '", value, "' for ", name, ": four numbers from 0 to 255 joined by dots"});
       }
       std::string problem;
-      if (ours->check && !ours->check(value, problem)) return Failed({"bad value '", value, "' for ", name, ": ", problem});
+      if (ours->check && !ours->check(value, problem)) {
+        return Failed({"bad value '", value, "' for ", name, ": ", problem});
+      }
       (ours->effect == OptionEffect::Setting ? parsed.settings : parsed.inputs).push_back({ours, std::move(value)});
       continue;
     }

@@ -133,7 +133,8 @@ int AfxWinMain(int argc, char** argv) {
   const CommandLineSyntax& syntax = FindCommandLineSyntax();
   static ParsedCommandLine commandLine = ParseCommandLine(syntax, argc, argv);
   SetCommandLineSettings(commandLine.settings);
-  const std::unique_ptr<ui::LogFile> log = commandLine.request == ParsedCommandLine::Request::Run ? OpenLogFile(commandLine) : nullptr;
+  const bool run = commandLine.request == ParsedCommandLine::Request::Run;
+  const std::unique_ptr<ui::LogFile> log = run ? OpenLogFile(commandLine) : nullptr;
   if (commandLine.request != ParsedCommandLine::Request::Run) {
     return AnswerOnTerminal(commandLine, syntax, ProgramName(argc > 0 ? argv[0] : nullptr));
   }

@@ -1,7 +1,8 @@
 #pragma once
 // What a person can take from any list: Copy (Ctrl+C or the context menu: the selected line),
 // Copy All and Save As... The context menu opens by right click, the Menu key or Shift+F10.
-// None of them changes the list or its selection; a message list's menu adds Clear. Owns the menu; the lines belong to the list.
+// None of them changes the list or its selection; a message list's menu adds Clear, which empties
+// it. Owns the menu; the lines belong to the list.
 #include <QObject>
 #include <QPoint>
 #include <QString>

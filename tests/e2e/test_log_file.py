@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """kestrane --log FILE: what socat sends is listed and written to FILE as it arrives; SIGTERM
-closes the window as Cancel does (a message box open over it first), the program ends with status 0 and FILE holds every line of
-both message lists. A log file that cannot be opened is answered on the terminal with status 2,
-before any window."""
+closes the window as Cancel does (a message box open over it first), the program ends with
+status 0 and FILE holds every line of both message lists. A log file that cannot be opened is
+answered on the terminal with status 2, before any window."""
 
 import os
 import signal
