@@ -205,8 +205,8 @@ int OverLimit(long long bytes, long long limit) {
   CClientSocket* connection = dialog.m_listenSocket.FindConnection(1);
   if (connection) ::ioctl(static_cast<int>(connection->m_hSocket), FIONREAD, &unread);
   ::ioctl(sender, TIOCOUTQ, &unsent);
-  const long long listedAtPause = listedNow;
-  const bool adds = listedAtPause + unread + unsent == sent;
+  const long long listedAtPause = listedNow, sentAtPause = sent;
+  const bool adds = listedAtPause + unread + unsent == sentAtPause;
   std::printf("paused %s after %.2f s: %lld bytes sent, %lld listed, %d unread at Kestrane, %d unsent at the sender; "
               "lists' storage %llu of %llu bytes; VmHWM %ld -> %ld KB\n",
               paused ? "yes" : "NO", pausedAfter, sent, listedAtPause, unread, unsent,
@@ -232,12 +232,14 @@ int OverLimit(long long bytes, long long limit) {
               peakMb);
 
   const double limitMb = static_cast<double>(limit) / static_cast<double>(kMiB);
-  bench::Result(Format("Over the limit: flood %.0f MB, limit %.0f MiB: peak RSS at the pause (MB)",
+  // The growth is what the lists took; the peak includes the window and the toolkit.
+  const double growthMb = static_cast<double>(hwmPaused - hwmBefore) / 1024.0;
+  bench::Result(Format("Over the limit: flood %.0f MB, limit %.0f MiB: peak RSS at the pause (growth), MiB",
                        static_cast<double>(bytes) / 1e6, limitMb),
-                Format("%.0f", static_cast<double>(hwmPaused) / 1024.0), Format("limit %.0f", limitMb),
-                Format("%.2f", static_cast<double>(hwmPaused) / 1024.0 / limitMb), "-", "-");
+                Format("%.0f (%.0f)", static_cast<double>(hwmPaused) / 1024.0, growthMb), Format("limit %.0f", limitMb),
+                Format("%.2f", growthMb / limitMb), "-", "-");
   bench::Result("Over the limit: listed + waiting in the kernel = sent, at the pause",
-                Format("%lld + %d + %d = %lld", listedAtPause, unread, unsent, sent), "-", "-", "equal",
+                Format("%lld + %d + %d = %lld", listedAtPause, unread, unsent, sentAtPause), "-", "-", "equal",
                 bench::Met(paused && adds));
   bench::Result("Over the limit: every byte listed after Clear", all ? "yes" : "NO", "-", "-", "all", bench::Met(all));
   return 0;
