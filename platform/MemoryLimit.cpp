@@ -10,10 +10,11 @@
 
 namespace {
 
-// Kept free below a limit: the lists' storage is not all the program allocates (the view, the
-// toolkit, a Save As buffer), and a limit met exactly fails somewhere else.
+// Kept free below a limit: the lists' storage is not all the program allocates (their index, the
+// view, the log file's buffers, the toolkit), and a limit met exactly fails somewhere else. Under
+// `prlimit --as`, a flood to a quarter's margin took 97 % of the address space; a third leaves room.
 constexpr std::uint64_t kMinimumMargin = 64 * kMiB;
-constexpr std::uint64_t kMarginDivisor = 4;
+constexpr std::uint64_t kMarginDivisor = 3;
 
 std::uint64_t RoomUnder(std::uint64_t limit, std::uint64_t used) {
   const std::uint64_t room = limit > used ? limit - used : 0;

@@ -56,13 +56,13 @@ TEST(MemoryLimit, TheDefaultIsHalfTheFreeMemoryLoweredToWhatEachLimitLeaves) {
   const Case cases[] = {
       {"free memory only", {8 * kGiB, {}, 0, {}, 0}, 4 * kGiB},
       {"free memory unknown", {{}, {}, 0, {}, 0}, kFallbackMemoryLimit},
-      // 1 GiB of room: a quarter of it is kept free.
-      {"address space leaves less", {8 * kGiB, 2 * kGiB, 1 * kGiB, {}, 0}, 768 * kMiB},
+      // 1.5 GiB of room: a third of it is kept free.
+      {"address space leaves less", {8 * kGiB, 2560 * kMiB, 1 * kGiB, {}, 0}, 1 * kGiB},
       {"address space leaves more", {2 * kGiB, 64 * kGiB, 1 * kGiB, {}, 0}, 1 * kGiB},
       // 128 MiB of room: the margin is at least 64 MiB.
       {"cgroup leaves little", {8 * kGiB, {}, 0, 512 * kMiB, 384 * kMiB}, 64 * kMiB},
-      {"the lower of both limits", {8 * kGiB, 3 * kGiB, 1 * kGiB, 2 * kGiB, 1 * kGiB}, 768 * kMiB},
-      {"unknown free memory, lowered by a limit", {{}, 1 * kGiB, 512 * kMiB, {}, 0}, 384 * kMiB},
+      {"the lower of both limits", {8 * kGiB, 3 * kGiB, 1 * kGiB, 2560 * kMiB, 1 * kGiB}, 1 * kGiB},
+      {"unknown free memory, lowered by a limit", {{}, 1 * kGiB, 256 * kMiB, {}, 0}, 512 * kMiB},
       {"a limit already used up", {8 * kGiB, 1 * kGiB, 2 * kGiB, {}, 0}, kSmallestMemoryLimit},
       {"a tiny machine", {20 * kMiB, {}, 0, {}, 0}, kSmallestMemoryLimit},
   };
