@@ -11,7 +11,6 @@
 #include "platform/CString.h"
 #include "platform/LayerNotice.h"
 #include "platform/Wnd.h"
-#include "platform/ui/Text.h"
 
 namespace ui {
 namespace {
