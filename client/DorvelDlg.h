@@ -24,6 +24,7 @@ class CDorvelDlg : public CMainDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  CListBox& LogList() override { return m_logList; }
 
   LRESULT OnLogMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnRecvMessage(WPARAM wParam, LPARAM lParam);

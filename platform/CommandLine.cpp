@@ -3,47 +3,16 @@
 #include "platform/CommandLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <span>
 #include <string_view>
 
+#include "platform/MemoryLimit.h"
 #include "platform/SendSettings.h"
 
 namespace {
-
-bool CheckLineEnding(const std::string& value, std::string& problem) {
-  LineEnding ending;
-  if (ParseLineEnding(value, ending)) return true;
-  problem = "bad line ending '" + value + "' for --line-ending: none, lf, crlf or cr";
-  return false;
-}
-
-// The settings every program of the layer has; listed by --help after the program's own options.
-const CommandLineOption kCommonOptions[] = {
-    {"--line-ending", "ENDING", OptionEffect::Setting, 0, "end every sent text with none, lf, crlf or cr",
-     CheckLineEnding},
-    {"--escapes", nullptr, OptionEffect::Setting, 0, "read \\n \\r \\t \\0 \\\\ \\xHH in sent text as bytes"},
-    {"--enter-sends", nullptr, OptionEffect::Setting, 0, "Enter in the send field presses Send"},
-    {"--milliseconds", nullptr, OptionEffect::Setting, 0, "stamp list lines [HH:MM:SS.mmm]"},
-};
-
-// The program's own option with that name first, then the layer's; null when neither has it.
-const CommandLineOption* FindOption(std::span<const CommandLineOption> options, std::string_view name) {
-  if (name.empty()) return nullptr;
-  for (const CommandLineOption& option : options) {
-    if (name == option.name) return &option;
-  }
-  for (const CommandLineOption& option : kCommonOptions) {
-    if (name == option.name) return &option;
-  }
-  return nullptr;
-}
-
-std::vector<StartInput>& RunSettings() {
-  static std::vector<StartInput> settings;
-  return settings;
-}
 
 struct ToolkitOption {
   std::string_view name;  // without its dashes
@@ -102,7 +71,56 @@ ParsedCommandLine Answered(ParsedCommandLine::Request request) {
   return parsed;
 }
 
+bool CheckLineEnding(const std::string& value, std::string& problem) {
+  LineEnding ending;
+  if (ParseLineEnding(value, ending)) return true;
+  problem = "none, lf, crlf or cr";
+  return false;
+}
+
+// The options every program of the layer has besides --help and --version: settings the layer
+// reads itself.
+constexpr CommandLineOption kCommonOptions[] = {
+    {"--log", "FILE", OptionEffect::Setting, 0, "append every received and log line to FILE as it arrives"},
+    {"--max-memory", "SIZE", OptionEffect::Setting, 0,
+     "pause reading when the lists hold SIZE bytes (512M, 2G; default: half the free memory)", CheckMemorySize},
+    {"--line-ending", "ENDING", OptionEffect::Setting, 0, "end every sent text with none, lf, crlf or cr",
+     CheckLineEnding},
+    {"--escapes", nullptr, OptionEffect::Setting, 0, "read \\n \\r \\t \\0 \\\\ \\xHH in sent text as bytes"},
+    {"--enter-sends", nullptr, OptionEffect::Setting, 0, "Enter in the send field presses Send"},
+    {"--milliseconds", nullptr, OptionEffect::Setting, 0, "stamp list lines [HH:MM:SS.mmm]"},
+};
+
+std::vector<StartInput> g_settings;
+
+// The program's own options first, then the layer's, as --help lists them.
+std::array<std::span<const CommandLineOption>, 2> OptionTables(const CommandLineSyntax& syntax) {
+  return {std::span<const CommandLineOption>(syntax.options, syntax.optionCount), std::span(kCommonOptions)};
+}
+
+// The program's option of that name, or else the layer's.
+const CommandLineOption* FindOption(const CommandLineSyntax& syntax, std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (const std::span<const CommandLineOption> table : OptionTables(syntax)) {
+    for (const CommandLineOption& option : table) {
+      if (name == option.name) return &option;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+const std::string* CommandLineSetting(std::string_view name) {
+  const std::string* value = nullptr;
+  // The last one given counts, as with any repeated option.
+  for (const StartInput& setting : g_settings) {
+    if (name == setting.option->name) value = &setting.value;
+  }
+  return value;
+}
+
+void SetCommandLineSettings(std::vector<StartInput> settings) { g_settings = std::move(settings); }
 
 bool IsDottedAddress(const std::string& text) {
   int fields = 0;
@@ -122,7 +140,6 @@ bool IsDottedAddress(const std::string& text) {
 }
 
 ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, char** argv) {
-  const std::span<const CommandLineOption> options(syntax.options, syntax.optionCount);
   ParsedCommandLine parsed;
   std::vector<StartInput> presses;
   if (argc > 0) parsed.toolkitArguments.push_back(argv[0]);
@@ -134,16 +151,16 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       if (equals != std::string_view::npos) return Failed({"option '", name, "' takes no value"});
       return Answered(name == "--help" ? ParsedCommandLine::Request::Help : ParsedCommandLine::Request::Version);
     }
-    if (const CommandLineOption* ours = FindOption(options, name)) {
+    if (const CommandLineOption* ours = FindOption(syntax, name)) {
       if (!ours->valueName) {
         if (equals != std::string_view::npos) return Failed({"option '", name, "' takes no value"});
-        if (ours->effect == OptionEffect::Setting) {
-          parsed.settings.push_back({ours, {}});
-          continue;
-        }
         const bool pressedAlready = std::any_of(presses.begin(), presses.end(),
                                                 [&](const StartInput& press) { return press.option == ours; });
-        if (!pressedAlready) presses.push_back({ours, {}});
+        if (ours->effect == OptionEffect::Setting) {
+          parsed.settings.push_back({ours, {}});
+        } else if (!pressedAlready) {
+          presses.push_back({ours, {}});
+        }
         continue;
       }
       std::string value;
@@ -158,7 +175,9 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
         return Failed({"bad address '", value, "' for ", name, ": four numbers from 0 to 255 joined by dots"});
       }
       std::string problem;
-      if (ours->check && !ours->check(value, problem)) return Failed({problem});
+      if (ours->check && !ours->check(value, problem)) {
+        return Failed({"bad value '", value, "' for ", name, ": ", problem});
+      }
       (ours->effect == OptionEffect::Setting ? parsed.settings : parsed.inputs).push_back({ours, std::move(value)});
       continue;
     }
@@ -178,15 +197,6 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
   return parsed;
 }
 
-const std::string* CommandLineSetting(std::string_view name) {
-  const std::vector<StartInput>& settings = RunSettings();
-  const auto last = std::find_if(settings.rbegin(), settings.rend(),
-                                 [&](const StartInput& setting) { return name == setting.option->name; });
-  return last == settings.rend() ? nullptr : &last->value;
-}
-
-void SetCommandLineSettings(std::vector<StartInput> settings) { RunSettings() = std::move(settings); }
-
 std::string ProgramName(const char* argv0) {
   std::string_view path = argv0 ? argv0 : "";
   path.remove_prefix(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
@@ -201,15 +211,13 @@ std::string UsageText(const CommandLineSyntax& syntax, const std::string& progra
     std::string help;
   };
   std::vector<Line> lines;
-  const auto list = [&](std::span<const CommandLineOption> options) {
-    for (const CommandLineOption& option : options) {
+  for (const std::span<const CommandLineOption> table : OptionTables(syntax)) {
+    for (const CommandLineOption& option : table) {
       std::string left = option.name;
       if (option.valueName) left += std::string(" ") + option.valueName;
       lines.push_back({left, option.help});
     }
-  };
-  list({syntax.options, syntax.optionCount});
-  list(kCommonOptions);
+  }
   lines.push_back({"--help", "show this help and exit"});
   lines.push_back({"--version", "show the version and exit"});
   std::size_t width = 0;

@@ -1,9 +1,8 @@
 #pragma once
 // The command line as a program declares it, beside its dialog template: each option fills a
 // control of the main window as if typed, or presses one of its buttons. --help and --version
-// come with every program, as do the layer's own settings (kCommonOptions), and the toolkit's
-// own options (-platform, -display, ...) pass through to it. Parsing needs no window and no
-// display.
+// come with every program, and the toolkit's own options (-platform, -display, ...) pass
+// through to it. Parsing needs no window and no display.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,7 +21,8 @@ struct CommandLineOption {
   OptionEffect effect;
   int controlId;
   const char* help;  // one line for --help
-  // Judges a value before any window opens; false with the problem in one line. Null: any value.
+  // Checks a value when the command line is read: false, with the problem in one line, rejects it.
+  // Null when any value will do.
   bool (*check)(const std::string& value, std::string& problem) = nullptr;
 };
 
@@ -53,17 +53,16 @@ struct ParsedCommandLine {
 // Stops at the first --help, --version or error, as getopt does.
 ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, char** argv);
 
-// The settings of this run, for the program and the layer: the value of the last one given with
-// that name ("--escapes"; empty for a flag), null when it was not given. The entry point sets
-// them; tests may set their own.
-const std::string* CommandLineSetting(std::string_view name);
-void SetCommandLineSettings(std::vector<StartInput> settings);
-
 // Four decimal numbers from 0 to 255 joined by dots, and nothing else.
 bool IsDottedAddress(const std::string& text);
 
 // The file name of argv[0] without folder and extension: what the user calls the program.
 std::string ProgramName(const char* argv0);
+
+// The value of a setting given for this run (the entry point keeps the parsed settings; a test
+// may set its own); null when it was not given.
+const std::string* CommandLineSetting(std::string_view name);
+void SetCommandLineSettings(std::vector<StartInput> settings);
 
 std::string UsageText(const CommandLineSyntax& syntax, const std::string& program);
 

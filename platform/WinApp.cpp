@@ -3,23 +3,31 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 #include <clocale>
+#include <memory>
 
 #include "platform/CommandLine.h"
 #include "platform/DialogTemplate.h"
+#include "platform/MemoryLimit.h"
 #include "platform/StartInput.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
+#include "platform/ui/LineBudget.h"
+#include "platform/ui/LogFile.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SignalWatch.h"
 #include "platform/ui/Text.h"
 
 namespace {
 
 CWinApp* g_app = nullptr;
+// Boxes open over one another at most; a bound, should one refuse to go.
+constexpr int kMaxStackedBoxes = 8;
 
 QString HelpFile(const QString& appName) {
   const QString relative = QStringLiteral("doc/%1/%1.html").arg(appName);
@@ -32,6 +40,38 @@ QString HelpFile(const QString& appName) {
 HWND MainWindowHandle() {
   const CWinApp* app = AfxGetApp();
   return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+}
+
+// The --log file, opened before the toolkit starts: one that cannot be opened is a mistake on the
+// command line, answered on the terminal like any other. Null without --log.
+std::unique_ptr<ui::LogFile> OpenLogFile(ParsedCommandLine& commandLine) {
+  const std::string* path = CommandLineSetting("--log");
+  if (!path) return nullptr;
+  std::string reason;
+  std::unique_ptr<ui::LogFile> log = ui::LogFile::Open(*path, reason);
+  if (!log) {
+    commandLine.request = ParsedCommandLine::Request::Error;
+    commandLine.error = "cannot open log file '" + *path + "': " + reason;
+  }
+  return log;
+}
+
+std::uint64_t LineLimit() {
+  const std::string* size = CommandLineSetting("--max-memory");
+  // The parser has checked a given size already.
+  if (size) return ParseMemorySize(*size).value_or(kFallbackMemoryLimit);
+  return DefaultMemoryLimit(ReadMemoryFacts());
+}
+
+// A message box or file dialog open over the window runs a loop of its own, which would keep the
+// program from ending: it is dismissed first, as Escape would, then the window gets Cancel.
+void CancelMainWindow() {
+  for (int open = 0; open < kMaxStackedBoxes; ++open) {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box) break;
+    box->reject();
+  }
+  if (HWND window = MainWindowHandle()) SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 }  // namespace
@@ -92,6 +132,9 @@ int AfxWinMain(int argc, char** argv) {
   // Before the toolkit starts: --help, --version and mistakes need no display.
   const CommandLineSyntax& syntax = FindCommandLineSyntax();
   static ParsedCommandLine commandLine = ParseCommandLine(syntax, argc, argv);
+  SetCommandLineSettings(commandLine.settings);
+  const bool run = commandLine.request == ParsedCommandLine::Request::Run;
+  const std::unique_ptr<ui::LogFile> log = run ? OpenLogFile(commandLine) : nullptr;
   if (commandLine.request != ParsedCommandLine::Request::Run) {
     return AnswerOnTerminal(commandLine, syntax, ProgramName(argc > 0 ? argv[0] : nullptr));
   }
@@ -101,6 +144,9 @@ int AfxWinMain(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // Every socket of the program is watched by this one, until InitInstance has returned.
   net::Reactor reactor(ui::ReportNotificationException);
+  ui::LineBudget lineBudget(LineLimit());
+  // A signal that ends the program closes the window as Cancel does, so the program ends normally.
+  ui::SignalWatch endingSignals(CancelMainWindow);
 
   CWinApp* app = AfxGetApp();
   if (!app) return 1;

@@ -58,6 +58,7 @@ constexpr UINT ID_HELP = 0xE146;
 // List box messages and results.
 constexpr UINT LB_ADDSTRING = 0x0180;
 constexpr UINT LB_DELETESTRING = 0x0182;
+constexpr UINT LB_RESETCONTENT = 0x0184;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_SETCURSEL = 0x0186;
 constexpr UINT LB_GETTEXT = 0x0189;
@@ -104,6 +105,10 @@ constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;
 constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+// The layer's own: a list of what a session brings (received text, log lines). Its lines go to
+// the --log file and count against the memory limit, and its menu offers Clear. A list whose
+// entries stand for something else (connections) goes without.
+constexpr DWORD LBS_MESSAGES = 0x8000;
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 

@@ -24,6 +24,7 @@ class CKestraneDlg : public CMainDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  CListBox& LogList() override { return m_logList; }
 
   void OnBnClickedListen();
   LRESULT OnLogMessage(WPARAM wParam, LPARAM lParam);

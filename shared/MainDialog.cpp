@@ -2,12 +2,18 @@
 
 #include "platform/CommandLine.h"
 #include "platform/Gdi.h"
+#include "platform/LayerNotice.h"
 #include "platform/SendField.h"
+#include "shared/MessageText.h"
 #include "shared/MinimisedIcon.h"
 #include "shared/OutgoingBytes.h"
 #include "shared/OutgoingText.h"
 #include "shared/Timestamp.h"
 #include "shared/TimestampedLine.h"
+
+BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
+  ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
+END_MESSAGE_MAP()
 
 namespace {
 constexpr DWORD kLoopback = 0x7F000001;  // 127.0.0.1, first field in the most significant byte
@@ -49,3 +55,8 @@ void CMainDialog::OnPaint() {
 }
 
 HCURSOR CMainDialog::OnQueryDragIcon() { return m_hIcon; }
+
+LRESULT CMainDialog::OnLayerNotice(WPARAM wParam, LPARAM /*lParam*/) {
+  AddTimestampedLine(LogList(), MessageText(wParam));
+  return 0;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // What the two programs' main windows share: the icon, the default address and port shown when
-// the window opens, the picture painted while minimised, and sending the typed text. Each
-// program's dialog derives from it and lists OnPaint and OnQueryDragIcon in its own message map.
+// the window opens, the picture painted while minimised, sending the typed text, and the layer's
+// own lines listed in the log list. Each program's dialog derives from it and lists OnPaint and
+// OnQueryDragIcon in its own message map.
 #include "platform/AsyncSocket.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
@@ -26,4 +27,11 @@ class CMainDialog : public CDialogEx {
 
   void OnPaint();
   HCURSOR OnQueryDragIcon();
+
+  // The list the window's log lines go to.
+  virtual CListBox& LogList() = 0;
+  // A line of the layer's own (reading paused, a log file that failed), stamped like every log line.
+  LRESULT OnLayerNotice(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
 };

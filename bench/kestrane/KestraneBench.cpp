@@ -3,11 +3,19 @@
 //                                              one peer floods a fresh window `runs` times;
 //                                              socat receives the same flood
 //   bench_kestrane scale <count> <per-second>  many connections held; a plain epoll server too
-//   bench_kestrane liveness [seconds] [tries] [interval-ms]
+//   bench_kestrane liveness [seconds] [tries] [interval-ms] [log file]
 //                                              two peers flood (for at most `seconds`) while a
 //                                              third sends lines and the window's Send is clicked
+//   bench_kestrane flood-log <log file> [bytes] [runs]
+//                                              floods without and with --log, in turns
+//   bench_kestrane over-limit [bytes] [limit]  a flood larger than the memory limit: reading
+//                                              pauses; what is listed and what waits in the kernel
+//                                              add up to what was sent, and Clear lets the rest in
 // Each prints its details, then RESULT lines for bench/run's table. One figure per process, so
 // that each has the process's memory to itself.
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +29,11 @@
 #include "bench/support/Flood.h"
 #include "platform/CommandLine.h"
 #include "platform/Testing.h"
+#include "platform/MemoryLimit.h"
 #include "platform/Wnd.h"
 #include "platform/net/Reactor.h"
+#include "platform/ui/LineBudget.h"
+#include "platform/ui/LogFile.h"
 #include "platform/ui/MessageBoxes.h"
 #include "server/KestraneApp.h"
 
@@ -68,9 +79,24 @@ bench::SocatRun SocatReceives(long long bytes, const std::string& text) {
   return run;
 }
 
-// One flood into a fresh window, until every byte is listed and the connection has left.
-bench::WindowRun KestraneReceives(long long bytes, const std::string& text) {
+// The --log file of a run, written from the start: null without a path.
+std::unique_ptr<ui::LogFile> FreshLog(const std::string& path) {
+  if (path.empty()) return nullptr;
+  ::unlink(path.c_str());
+  std::string reason;
+  auto log = ui::LogFile::Open(path, reason);
+  if (!log) {
+    std::fprintf(stderr, "cannot open log file '%s': %s\n", path.c_str(), reason.c_str());
+    std::exit(1);
+  }
+  return log;
+}
+
+// One flood into a fresh window, until every byte is listed and the connection has left; with
+// a log path, as --log writes there.
+bench::WindowRun KestraneReceives(long long bytes, const std::string& text, const std::string& logPath = {}) {
   bench::WindowRun run;
+  const std::unique_ptr<ui::LogFile> log = FreshLog(logPath);
   CBenchKestraneDlg dialog;
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);
@@ -103,6 +129,121 @@ int Flood(long long bytes, int referenceRuns, const std::string& text, int runs,
   return bench::CompareFlood(
       name, 0.5, bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
       [&] { return KestraneReceives(bytes, text); });
+}
+
+// The same flood without and with the log file, in turns, so that both meet the same machine.
+int FloodWithLog(const std::string& logPath, long long bytes, int runs) {
+  const double mb = static_cast<double>(bytes) / 1e6;
+  std::vector<double> without, with;
+  bool complete = true;
+  long long logBytes = 0;
+  for (int i = 0; i < runs; ++i) {
+    for (const bool logged : {false, true}) {
+      const bench::WindowRun run = KestraneReceives(bytes, "cycle", logged ? logPath : std::string());
+      complete = complete && run.complete;
+      (logged ? with : without).push_back(mb / run.seconds);
+      if (logged) logBytes = bench::FileBytes(logPath);
+      std::printf("Kestrane%s: %.3f s, %.0f MB/s, %d lines%s; CPU %.2f s, %.2f s waiting for a CPU\n",
+                  logged ? " --log" : "", run.seconds, mb / run.seconds, run.lines, run.complete ? "" : " INCOMPLETE",
+                  run.cpu, run.queued);
+    }
+  }
+  ::unlink(logPath.c_str());
+  const double rate = bench::Median(with), reference = bench::Median(without);
+  std::printf("log file of the last run: %lld bytes\n", logBytes);
+  bench::Result(Format("Flood %.0f MB -> Kestrane --log (tmpfs): rate (MB/s, median of %d)", mb, runs),
+                Format("%.0f", rate), Format("without %.0f", reference), Format("%.2f", rate / reference), ">= 0.8",
+                bench::Met(complete && rate >= 0.8 * reference));
+  return 0;
+}
+
+// ----------------------------------------------------------------------------------- over-limit
+
+// A flood larger than the limit, from a socket of this process so that what it sent is known
+// exactly: reading pauses at the limit, and then every byte sent is either listed or waiting in
+// the kernel (unread at Kestrane's end, unsent at the sender's). Clear lets the rest in.
+int OverLimit(long long bytes, long long limit) {
+  const ui::LineBudget budget(static_cast<std::uint64_t>(limit));
+  CBenchKestraneDlg dialog;
+  bench::Window window(dialog);
+  const std::uint16_t port = Listen(window, dialog);
+  long long listedTotal = 0, listedNow = 0;
+  dialog.listed = [&](std::u16string_view message, std::int64_t) {
+    const auto size = static_cast<long long>(message.size() - bench::TextStart(message));
+    listedTotal += size;
+    listedNow += size;
+  };
+  const int sender = bench::ConnectTo(port);
+  if (sender < 0 || !testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 1; }, 10'000)) {
+    std::fprintf(stderr, "the sender did not connect\n");
+    return 1;
+  }
+  std::string chunk(1 << 16, ' ');
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>('!' + i % 94);
+  long long sent = 0;
+  std::int64_t lastProgress = NowNs();
+  // Sends as the kernel takes it; true once nothing has moved for the given time.
+  auto sendUntilStill = [&](int stillMs) {
+    return [&, stillMs] {
+      while (sent < bytes) {
+        const long long left = std::min<long long>(bytes - sent, static_cast<long long>(chunk.size()));
+        const auto want = static_cast<std::size_t>(left);
+        const ssize_t n = ::send(sender, chunk.data(), want, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += n;
+        lastProgress = NowNs();
+      }
+      return sent == bytes || NowNs() - lastProgress > stillMs * 1'000'000LL;
+    };
+  };
+  const long hwmBefore = bench::StatusKb("VmHWM");
+  const std::int64_t start = NowNs();
+  const bool paused = testing_support::PumpUntil([&] { return sendUntilStill(1000)() && budget.Paused(); }, 120'000);
+  const double pausedAfter = SecondsSince(start);
+  const long hwmPaused = bench::StatusKb("VmHWM");
+
+  int unread = 0, unsent = 0;
+  CClientSocket* connection = dialog.m_listenSocket.FindConnection(1);
+  if (connection) ::ioctl(static_cast<int>(connection->m_hSocket), FIONREAD, &unread);
+  ::ioctl(sender, TIOCOUTQ, &unsent);
+  const long long listedAtPause = listedNow, sentAtPause = sent;
+  const bool adds = listedAtPause + unread + unsent == sentAtPause;
+  std::printf("paused %s after %.2f s: %lld bytes sent, %lld listed, %d unread at Kestrane, %d unsent at the sender; "
+              "lists' storage %llu of %llu bytes; VmHWM %ld -> %ld KB\n",
+              paused ? "yes" : "NO", pausedAfter, sent, listedAtPause, unread, unsent,
+              static_cast<unsigned long long>(budget.Used()), static_cast<unsigned long long>(budget.Limit()),
+              hwmBefore, hwmPaused);
+
+  // Clear as often as reading pauses, until every byte has been listed.
+  int clears = 0;
+  const bool all = testing_support::PumpUntil(
+      [&] {
+        if (budget.Paused()) {
+          SendMessageW(window.Item(IDC_RECV_LIST), LB_RESETCONTENT, 0, 0);
+          listedNow = 0;
+          ++clears;
+        }
+        sendUntilStill(60'000)();
+        return sent == bytes && listedTotal == bytes;
+      },
+      300'000);
+  ::close(sender);
+  const double peakMb = static_cast<double>(bench::StatusKb("VmHWM")) / 1024.0;
+  std::printf("after %d clears: %lld of %lld bytes listed in all; peak RSS %.0f MB\n", clears, listedTotal, bytes,
+              peakMb);
+
+  const double limitMb = static_cast<double>(limit) / static_cast<double>(kMiB);
+  // The growth is what the lists took; the peak includes the window and the toolkit.
+  const double growthMb = static_cast<double>(hwmPaused - hwmBefore) / 1024.0;
+  bench::Result(Format("Over the limit: flood %.0f MB, limit %.0f MiB: peak RSS at the pause (growth), MiB",
+                       static_cast<double>(bytes) / 1e6, limitMb),
+                Format("%.0f (%.0f)", static_cast<double>(hwmPaused) / 1024.0, growthMb), Format("limit %.0f", limitMb),
+                Format("%.2f", growthMb / limitMb), "-", "-");
+  bench::Result("Over the limit: listed + waiting in the kernel = sent, at the pause",
+                Format("%lld + %d + %d = %lld", listedAtPause, unread, unsent, sentAtPause), "-", "-", "equal",
+                bench::Met(paused && adds));
+  bench::Result("Over the limit: every byte listed after Clear", all ? "yes" : "NO", "-", "-", "all", bench::Met(all));
+  return 0;
 }
 
 // ---------------------------------------------------------------------------------------- scale
@@ -353,7 +494,8 @@ int Scale(int count, int rate) {
 
 // ------------------------------------------------------------------------------------- liveness
 
-int Liveness(int floodSeconds, int probes, int intervalMs) {
+int Liveness(int floodSeconds, int probes, int intervalMs, const std::string& logPath) {
+  const std::unique_ptr<ui::LogFile> log = FreshLog(logPath);
   CBenchKestraneDlg dialog;
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);
@@ -448,14 +590,16 @@ int Liveness(int floodSeconds, int probes, int intervalMs) {
 
   const bool complete = done && floodsOn && answered == probes * 4;
   const double lineP95 = bench::Percentile(lineMs, 0.95), clickMax = bench::Max(clickMs);
-  bench::Result(Format("Liveness: third peer's line listed, p95 (median, max) ms, %d tries", probes),
+  const std::string logged = log ? " (--log)" : "";
+  bench::Result(Format("Liveness%s: third peer's line listed, p95 (median, max) ms, %d tries", logged.c_str(), probes),
                 Format("%.1f (%.1f, %.1f)", lineP95, bench::Median(lineMs), bench::Max(lineMs)), "-", "-", "<= 100",
                 bench::Met(complete && lineP95 <= 100));
-  bench::Result("Liveness: Send click handled, max (median) ms", Format("%.1f (%.1f)", clickMax, bench::Median(clickMs)), "-",
+  bench::Result("Liveness" + logged + ": Send click handled, max (median) ms",
+                Format("%.1f (%.1f)", clickMax, bench::Median(clickMs)), "-",
                 "-", "<= 250", bench::Met(complete && clickMax <= 250));
-  bench::Result("Liveness: 30 ms timer (list view update) late by, max (median) ms",
+  bench::Result("Liveness" + logged + ": 30 ms timer (list view update) late by, max (median) ms",
                 Format("%.1f (%.1f)", bench::Max(timerLateMs), bench::Median(timerLateMs)), "-", "-", "-", "-");
-  bench::Result("Liveness: flood listed meanwhile (MB/s)", Format("%.0f", floodRate), "-", "-", "-", "-");
+  bench::Result("Liveness" + logged + ": flood listed meanwhile (MB/s)", Format("%.0f", floodRate), "-", "-", "-", "-");
   return 0;  // measured; whether it met its target is in the table
 }
 
@@ -479,7 +623,13 @@ int main(int argc, char** argv) {
                  static_cast<int>(arg(5, 3)), milliseconds ? "Kestrane --milliseconds" : "Kestrane");
   if (mode == "scale") return Scale(static_cast<int>(arg(2, 10'000)), static_cast<int>(arg(3, 400)));
   if (mode == "liveness")
-    return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)));
-  std::fprintf(stderr, "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds] | scale [count] [per-second] | liveness [seconds] [tries] [interval-ms]\n");
+    return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)),
+                    argc > 5 ? argv[5] : "");
+  if (mode == "flood-log" && argc > 2) return FloodWithLog(argv[2], arg(3, 200'000'000), static_cast<int>(arg(4, 3)));
+  if (mode == "over-limit") return OverLimit(arg(2, 200'000'000), arg(3, 64 * static_cast<long long>(kMiB)));
+  std::fprintf(stderr,
+               "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds] | scale [count] [per-second] | "
+               "liveness [seconds] [tries] [interval-ms] [log file] | flood-log <log file> [bytes] [runs] | "
+               "over-limit [bytes] [limit]\n");
   return 2;
 }

@@ -26,6 +26,10 @@ long RaiseDescriptorLimit(long wanted);
 // another program).
 std::uint16_t FreePort();
 bool WaitListening(std::uint16_t port, int timeoutMs);
+// A connection to 127.0.0.1:port from this process, non-blocking once made; -1 when it fails.
+int ConnectTo(std::uint16_t port);
+// The size of a file; -1 when there is none.
+long long FileBytes(const std::string& path);
 
 // The system's count of handshakes dropped because a listen queue was full (TcpExt
 // ListenOverflows): the whole machine's, so read it around a run that has the loopback to itself.

@@ -61,6 +61,14 @@ Reactor::ExceptionHandler Reactor::SetExceptionHandler(ExceptionHandler handler)
   return previous;
 }
 
+void Reactor::PauseReading(bool paused) {
+  if (paused == m_readingPaused) return;
+  m_readingPaused = paused;
+  for (SocketWatch* watch : m_watches) {
+    if (watch) watch->ReadingPauseChanged();
+  }
+}
+
 SocketWatch* Reactor::Find(int fd) const {
   if (fd < 0 || static_cast<std::size_t>(fd) >= m_watches.size()) return nullptr;
   return m_watches[static_cast<std::size_t>(fd)];

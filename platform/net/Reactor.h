@@ -41,6 +41,12 @@ class Reactor {
   // set reported it): tests check with it that the loop does not spin.
   std::uint64_t Activations() const { return m_activations; }
 
+  // Stops (true) or restarts the read notifications of every connected socket, those connected
+  // later included; accepting, connecting and sending go on. While paused, what arrives waits in
+  // the kernel and at the peers, and a peer's close is seen after its data once reading resumes.
+  void PauseReading(bool paused);
+  bool ReadingPaused() const { return m_readingPaused; }
+
   // The watch of a descriptor, if a socket object of this reactor holds it.
   SocketWatch* Find(int fd) const;
 
@@ -76,6 +82,7 @@ class Reactor {
   std::vector<SocketWatch*> m_watches;  // by descriptor, for O(1) lookups however many are open
   std::uint64_t m_nextSerial = 1;
   std::uint64_t m_activations = 0;
+  bool m_readingPaused = false;
   // Counts the batches taken from the set. A notification may run a nested loop (a message box)
   // that takes a batch of its own; what is left of the outer one is stale then, and is dropped:
   // the set is level-triggered, so whatever is still ready is reported again.

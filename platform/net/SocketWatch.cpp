@@ -107,8 +107,17 @@ void SocketWatch::EndBackoff() {
 DWORD SocketWatch::ArmRead() {
   if (m_receivingShut) return 0;
   m_readArmed = true;
-  if ((m_state == State::Listening && !m_backingOff) || m_state == State::Connected) return WatchRead(true);
+  if ((m_state == State::Listening && !m_backingOff) || (m_state == State::Connected && !ReadingPaused()))
+    return WatchRead(true);
   return 0;
+}
+
+bool SocketWatch::ReadingPaused() const { return m_reactor && m_reactor->ReadingPaused(); }
+
+void SocketWatch::ReadingPauseChanged() {
+  if (m_state != State::Connected || m_receivingShut) return;
+  // Armed means the program has answered the last notification: only then is it told again.
+  WatchRead(m_readArmed && !ReadingPaused());
 }
 
 void SocketWatch::Finish() {
@@ -132,6 +141,10 @@ bool SocketWatch::OnReadable(bool woken) {
     m_readArmed = false;
     if (events & FD_ACCEPT) owner.OnAccept(0);
     return true;
+  }
+  if (ReadingPaused()) {
+    WatchRead(false);
+    return false;
   }
   if (!woken && m_drained) return false;
   m_drained = false;
@@ -172,7 +185,7 @@ bool SocketWatch::OnWritable() {
     m_readArmed = error == 0 && !m_receivingShut;
     // From now on read readiness is watched and write readiness no more: one change to the set.
     // Should the set refuse, nothing would ever be reported: the connect has failed then.
-    if (error == 0) error = Watch(m_readArmed, false);
+    if (error == 0) error = Watch(m_readArmed && !ReadingPaused(), false);
     if (error == 0) {
       m_state = State::Connected;
     } else {

@@ -36,6 +36,8 @@ class SocketWatch {
   // The program shut down its receiving side: Linux then reads it as an ended stream, but the
   // peer has not closed, so nothing more is reported for reading.
   DWORD ReceivingShutDown();
+  // The reactor paused or resumed reading: a connected socket's read watch follows.
+  void ReadingPauseChanged();
   // A receive or send failed. A reset read there has been taken from the socket, so the end
   // that follows is reported with it.
   void CallFailed(DWORD errorId);
@@ -50,6 +52,7 @@ class SocketWatch {
   bool OnReadable(bool woken);  // woken: the loop saw the socket readable just now
   bool OnWritable();
   DWORD ArmRead();
+  bool ReadingPaused() const;
   void EndBackoff();
   void Finish();
   DWORD WatchRead(bool on) { return Watch(on, m_watchingWrite); }

@@ -17,12 +17,16 @@
 
 namespace ui {
 ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<int()> selected,
-                                 HWND owner)
+                                 HWND owner, std::function<void()> clear)
     : QObject(view), m_view(view), m_lines(lines), m_selected(std::move(selected)), m_owner(owner),
       m_menu(new QMenu(view)) {
   m_copy = m_menu->addAction(QStringLiteral("Copy"), [this] { Copy(); });
   m_menu->addAction(QStringLiteral("Copy All"), [this] { CopyAll(); });
   m_menu->addAction(QStringLiteral("Save As\u2026"), [this] { SaveAs(); });
+  if (clear) {
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("Clear"), std::move(clear));
+  }
   // The view's own context menu handling stays off: every way of opening ours comes through here.
   m_view->installEventFilter(this);
   m_view->viewport()->installEventFilter(this);

@@ -1,8 +1,9 @@
 #pragma once
 // What a person can take from any list: Copy (Ctrl+C or the context menu: the selected line),
 // Copy All and Save As... The context menu opens by right click or by a keyboard request (the
-// Menu key, or Shift+F10 that the dialog turns into one).
-// None of them changes the list or its selection. Owns the menu; the lines belong to the list.
+// Menu key, or Shift+F10 that the dialog turns into one). None of them changes the list or its
+// selection; a message list's menu adds Clear, which empties it. Owns the menu; the lines belong
+// to the list.
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -19,8 +20,10 @@ namespace ui {
 
 class ListBoxCommands : public QObject {
  public:
-  // selected gives the index of the selected line, or -1; boxes are owned by owner.
-  ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<int()> selected, HWND owner);
+  // selected gives the index of the selected line, or -1; boxes are owned by owner. clear empties
+  // the list; without it the menu has no Clear.
+  ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<int()> selected, HWND owner,
+                  std::function<void()> clear = nullptr);
 
   QMenu* Menu() const { return m_menu; }
   void Copy();

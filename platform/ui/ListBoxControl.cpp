@@ -9,7 +9,9 @@
 #include <functional>
 #include <new>
 
+#include "platform/ui/LineBudget.h"
 #include "platform/ui/ListRowDelegate.h"
+#include "platform/ui/LogFile.h"
 #include "platform/ui/Text.h"
 
 namespace ui {
@@ -41,11 +43,16 @@ class ListBoxView : public QListView {
  private:
   Search m_search;
 };
+// A message list measures its storage (a walk over its blocks) after about this many bytes of new
+// lines, not per line; the limit is at least 16 MiB, so it is met within a few per cent.
+constexpr std::size_t kMeasureEveryBytes = std::size_t{256} << 10;
+constexpr std::size_t kLineOverheadBytes = 16;
 
 }  // namespace
 
 ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* parent)
     : Control(item, dialog),
+      m_messages((item.style & LBS_MESSAGES) != 0),
       m_view(new ListBoxView(parent, [this](const QString& typed) { SelectTyped(typed); })),
       m_viewAlive(m_view),
       m_typeAhead(QApplication::keyboardInputInterval()) {
@@ -63,7 +70,9 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
   m_view->setHorizontalScrollBarPolicy((item.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   m_view->setItemDelegate(new ListRowDelegate(m_view));
   m_view->setModel(m_model.get());
-  m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_curSel; }, dialog);
+  std::function<void()> clear;
+  if (m_messages) clear = [this] { ResetContent(); };
+  m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_curSel; }, dialog, std::move(clear));
   SetWidget(m_view);
 
   m_syncTimer.setSingleShot(true);
@@ -81,6 +90,10 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
 // with it too.
 ListBoxControl::~ListBoxControl() {
   if (m_viewAlive) static_cast<ListBoxView*>(m_viewAlive.data())->StopSearching();
+  if (LineBudget* budget = LineBudget::Current()) {
+    budget->Forget(*this);
+    budget->Changed(-static_cast<std::int64_t>(m_measured), nullptr);
+  }
   delete m_commands.data();
   m_model.reset();
 }
@@ -91,6 +104,8 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
       return AddString(reinterpret_cast<LPCWSTR>(lParam));
     case LB_DELETESTRING:
       return DeleteString(wParam);
+    case LB_RESETCONTENT:
+      return ResetContent();
     case LB_GETCOUNT:
       return m_lines.Count();
     case LB_GETTEXT:
@@ -115,9 +130,22 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ListBoxControl::AddString(LPCWSTR text) {
+  const std::u16string_view line = text ? std::u16string_view(text) : std::u16string_view();
+  if (!m_messages) return Insert(line);
+  // A message list loses no line: one it cannot store now waits for room, behind any waiting.
+  if (!m_keptAside.empty() && !StoreKeptAside()) {
+    KeepAside(line);
+    return LB_ERRSPACE;
+  }
+  const LRESULT index = Insert(line);
+  if (index < 0) KeepAside(line);
+  return index;
+}
+
+LRESULT ListBoxControl::Insert(std::u16string_view line) {
   int index = -1;
   try {
-    index = m_lines.Insert(text);
+    index = m_lines.Insert(line);
   } catch (const std::bad_alloc&) {
     index = -1;
   }
@@ -125,7 +153,49 @@ LRESULT ListBoxControl::AddString(LPCWSTR text) {
   m_model->LineInserted(index);
   if (m_curSel >= index) ++m_curSel;
   ScheduleSync(true);
+  if (m_messages) {
+    if (LogFile* log = LogFile::Current()) log->Append(line, Dialog());
+    // Last: reaching the limit lists a line in the log list, which may be this list.
+    Grew(line.size() * sizeof(char16_t) + kLineOverheadBytes);
+  }
   return index;
+}
+
+void ListBoxControl::KeepAside(std::u16string_view line) {
+  m_keptAside.emplace_back(line);
+  if (LineBudget* budget = LineBudget::Current()) budget->KeptAside(*this, Dialog());
+}
+
+bool ListBoxControl::StoreKeptAside() {
+  while (!m_keptAside.empty()) {
+    if (Insert(m_keptAside.front()) < 0) return false;
+    m_keptAside.pop_front();
+  }
+  return true;
+}
+
+LRESULT ListBoxControl::ResetContent() {
+  m_lines.Clear();
+  m_model->Rebuild();
+  m_rowsDirty = false;
+  m_curSel = -1;
+  m_topIndex = 0;
+  ScheduleSync(false);
+  if (m_messages) Measure();
+  return LB_OKAY;
+}
+
+void ListBoxControl::Grew(std::size_t bytes) {
+  m_unmeasured += bytes;
+  if (m_unmeasured >= kMeasureEveryBytes) Measure();
+}
+
+void ListBoxControl::Measure() {
+  m_unmeasured = 0;
+  const std::size_t now = m_lines.StorageBytes();
+  const auto delta = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(m_measured);
+  m_measured = now;
+  if (LineBudget* budget = LineBudget::Current()) budget->Changed(delta, Dialog());
 }
 
 LRESULT ListBoxControl::DeleteString(WPARAM wParam) {

@@ -8,7 +8,9 @@
 #include <QListView>
 #include <QPointer>
 #include <QTimer>
+#include <deque>
 #include <memory>
+#include <string>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/ListBoxCommands.h"
@@ -29,6 +31,8 @@ class ListBoxControl : public Control {
   QListView* View() const { return m_view; }
   int RowHeight() const { return m_rowHeight; }
   ListBoxCommands& Commands() const { return *m_commands; }
+  // Stores the lines kept aside for want of memory, oldest first; false when one still does not fit.
+  bool StoreKeptAside();
 
  protected:
   QString Text() const override { return QString(); }
@@ -36,6 +40,13 @@ class ListBoxControl : public Control {
 
  private:
   LRESULT AddString(LPCWSTR text);
+  LRESULT Insert(std::u16string_view line);
+  void KeepAside(std::u16string_view line);
+  LRESULT ResetContent();
+  // A message list's storage grew by about this much since it was last measured.
+  void Grew(std::size_t bytes);
+  // Tells the memory limit what the lines take now.
+  void Measure();
   LRESULT DeleteString(WPARAM index);
   LRESULT GetText(WPARAM index, LPARAM buffer) const;
   LRESULT FindString(WPARAM startAfter, LPCWSTR prefix) const;
@@ -50,6 +61,10 @@ class ListBoxControl : public Control {
   void SelectTyped(const QString& typed);
 
   SortedLines m_lines;
+  const bool m_messages;  // LBS_MESSAGES: logged, counted against the memory limit, clearable
+  std::deque<std::u16string> m_keptAside;
+  std::size_t m_measured = 0;    // the storage last told to the memory limit
+  std::size_t m_unmeasured = 0;  // about how much was added since
   QListView* m_view;
   int m_rowHeight;
   std::unique_ptr<ListModel> m_model;

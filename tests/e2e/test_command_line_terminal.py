@@ -23,7 +23,7 @@ def check(program, button):
     usage = run(program, "--help")
     assert usage.returncode == 0, f"{name} --help: status {usage.returncode}, {usage.stderr}"
     assert usage.stdout.startswith(f"Usage: {name} [OPTION]..."), usage.stdout
-    for option in ("--address A", "--port N", button, "--help", "--version"):
+    for option in ("--address A", "--port N", button, "--log FILE", "--max-memory SIZE", "--help", "--version"):
         assert f"\n  {option} " in usage.stdout, f"{name} --help lacks {option}:\n{usage.stdout}"
     assert usage.stderr == "", usage.stderr
 
@@ -32,7 +32,8 @@ def check(program, button):
 
     for arguments, problem in ((["--bogus"], "unknown option '--bogus'"),
                                ([button, "--port"], "option '--port' needs a value (N)"),
-                               (["--address", "300.1.2.3"], "bad address '300.1.2.3'")):
+                               (["--address", "300.1.2.3"], "bad address '300.1.2.3'"),
+                               (["--max-memory", "1K"], "bad value '1K' for --max-memory: at least 16M")):
         mistake = run(program, *arguments)
         lines = mistake.stderr.splitlines()
         assert mistake.returncode == 2, f"{name} {arguments}: status {mistake.returncode}"

@@ -67,6 +67,15 @@ bool TestPeer::SendAll(const std::string& bytes) {
   return true;
 }
 
+std::size_t TestPeer::SendWhatFits(const std::string& bytes, std::size_t offset) {
+  while (offset < bytes.size()) {
+    const ssize_t n = ::send(m_fd, bytes.data() + offset, bytes.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n <= 0) break;
+    offset += static_cast<std::size_t>(n);
+  }
+  return offset;
+}
+
 void TestPeer::Drain() {
   char buffer[65536];
   for (;;) {

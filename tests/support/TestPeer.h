@@ -19,6 +19,9 @@ class TestPeer {
   int fd() const { return m_fd; }
   // Sends everything, waiting (bounded) while the kernel's buffer is full.
   bool SendAll(const std::string& bytes);
+  // Sends the bytes from offset on, as many as the kernel takes now without waiting; returns
+  // the offset reached.
+  std::size_t SendWhatFits(const std::string& bytes, std::size_t offset);
   // Reads what has arrived so far without waiting; appends to Received().
   void Drain();
   const std::string& Received() const { return m_received; }

@@ -76,6 +76,19 @@ TEST(CommandLine, EachKindOfOptionBecomesItsInputFillsFirstThenEachPressOnce) {
   }
 }
 
+TEST(CommandLine, TheLayersSettingsAreKeptApartFromTheInputsAndReadByName) {
+  const Line line({"--log", "/tmp/a.log", "--port", "1", "--max-memory=512M", "--log", "/tmp/b.log"});
+  ASSERT_EQ(line.parsed.request, Request::Run) << line.parsed.error;
+  EXPECT_EQ(line.Inputs(), (Words{std::to_string(kPortId) + "=1"}));
+  ASSERT_EQ(line.parsed.settings.size(), 3u);
+  SetCommandLineSettings(line.parsed.settings);
+  ASSERT_NE(CommandLineSetting("--log"), nullptr);
+  EXPECT_EQ(*CommandLineSetting("--log"), "/tmp/b.log") << "the last one given counts";
+  EXPECT_EQ(*CommandLineSetting("--max-memory"), "512M");
+  SetCommandLineSettings({});
+  EXPECT_EQ(CommandLineSetting("--log"), nullptr);
+}
+
 TEST(CommandLine, ThePortTextGoesToTheFieldUnchanged) {
   // The window's own exchange judges the port, as it judges a typed one.
   for (const std::string text : {" 80 ", "80x", "-1", "99999999999", "", "\xc3\xa9"}) {
@@ -110,6 +123,9 @@ TEST(CommandLine, MistakesAreNamedInOneLine) {
       {{"-platform"}, "option '-platform' needs a value"},
       {{"--address", "300.1.2.3"}, "bad address '300.1.2.3' for --address: four numbers from 0 to 255 joined by dots"},
       {{"--port", "1", "--bogus", "--help"}, "unknown option '--bogus'"},
+      {{"--log"}, "option '--log' needs a value (FILE)"},
+      {{"--max-memory", "lots"}, "bad value 'lots' for --max-memory: a size such as 512M or 2G, or a number of bytes"},
+      {{"--max-memory=8M"}, "bad value '8M' for --max-memory: at least 16M"},
   };
   for (const Case& c : cases) {
     const Line line(c.words);
@@ -141,7 +157,8 @@ TEST(CommandLine, TheToolkitsOptionsPassThroughWithTheirValues) {
 TEST(CommandLine, UsageListsEveryOptionAndTheProgramIsNamedAfterItsFile) {
   const std::string usage = UsageText(kSyntax, "kestrane");
   EXPECT_EQ(usage.rfind("Usage: kestrane [OPTION]...\nA program for tests.\n", 0), 0u) << usage;
-  for (const char* option : {"--address A", "--port N", "--listen", "--help", "--version"}) {
+  for (const char* option :
+       {"--address A", "--port N", "--listen", "--log FILE", "--max-memory SIZE", "--help", "--version"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option << " in\n" << usage;
   }
   EXPECT_EQ(ProgramName("/usr/bin/kestrane"), "kestrane");
@@ -183,8 +200,8 @@ TEST(CommandLine, BadSettingValuesAreMistakes) {
     std::string error;
   };
   const Case cases[] = {
-      {"unknown ending", {"--line-ending", "CRLF"}, "bad line ending 'CRLF' for --line-ending: none, lf, crlf or cr"},
-      {"empty ending", {"--line-ending="}, "bad line ending '' for --line-ending: none, lf, crlf or cr"},
+      {"unknown ending", {"--line-ending", "CRLF"}, "bad value 'CRLF' for --line-ending: none, lf, crlf or cr"},
+      {"empty ending", {"--line-ending="}, "bad value '' for --line-ending: none, lf, crlf or cr"},
       {"ending without value", {"--line-ending"}, "option '--line-ending' needs a value (ENDING)"},
       {"flag with a value", {"--escapes=yes"}, "option '--escapes' takes no value"},
   };
