@@ -5,8 +5,7 @@ accessibility bus (pyatspi) and real input (xdotool).
         app = session.launch([kestrane])
         window = app.window("Kestrane version 0.8.0")
         app.press("Listen")
-        app.key("Escape")
-        assert app.wait_exit() == 0
+        app.close_by_escape()
 
 A Session owns Xvfb, a private D-Bus session bus and the accessibility bus on it; everything it
 starts, it stops. One Session per Python process: libatspi connects to the accessibility bus
@@ -601,6 +600,13 @@ class App:
             raise ProgramExited(f"{self.name} exited with status {self.process.returncode}; "
                                  f"its output: {self.log_path}")
 
+    def close_by_escape(self):
+        """Presses Escape, which closes the window as Cancel does, and checks the program then
+        ends with status 0."""
+        self.key("Escape")
+        status = self.wait_exit()
+        assert status == 0, f"{self.name}: exit status {status} after Escape"
+
     def wait_exit(self, timeout=20):
         """Waits for the program to end by itself and returns its exit status."""
         try:
@@ -715,6 +721,18 @@ class Peer:
             return
         print(f"--- {self.name} ({self.address}), received {self.received!r}, "
               f"end of {self.log_path}:\n{tail}", file=sys.stderr)
+
+
+def kestrane_listening(session, program, caption, options=()):
+    """Starts Kestrane (with the options given), makes it listen on a free port through its
+    window and waits for the log to say so; returns (app, port)."""
+    app = session.launch([program, *options])
+    app.window(caption)
+    port = free_port()
+    app.set_text("Port", str(port))
+    app.press("Listen")
+    app.wait_row("log", "Server socket is listening!", stamped=True)
+    return app, port
 
 
 def dorvel_connected(session, program, caption):

@@ -51,9 +51,7 @@ def test(kestrane_program, dorvel_program, session):
     kestrane.wait_rows("Connected Clients", 0)
 
     for app in (dorvel, kestrane):
-        app.key("Escape")
-        status = app.wait_exit()
-        assert status == 0, f"{app.name}: exit status {status} after Escape"
+        app.close_by_escape()
 
 
 if __name__ == "__main__":

@@ -33,9 +33,7 @@ def test(kestrane_program, dorvel_program, session):
 
     for app in (kestrane, dorvel):
         app.focus()
-        app.key("Escape")
-        status = app.wait_exit()
-        assert status == 0, f"{app.name}: exit status {status} after Escape"
+        app.close_by_escape()
 
 
 if __name__ == "__main__":

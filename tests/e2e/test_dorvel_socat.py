@@ -28,9 +28,7 @@ def test(program, session):
     app.wait_row("log", "Close client socket successfully!", stamped=True)
     app.wait_text(connect, "Connect")
 
-    app.key("Escape")
-    status = app.wait_exit()
-    assert status == 0, f"exit status {status} after Escape"
+    app.close_by_escape()
 
 
 if __name__ == "__main__":

@@ -37,9 +37,7 @@ def test(program, session):
     assert all(harness.unstamped(row) is not None for row in log), f"unstamped log lines: {log}"
     assert len(log) == 4, f"the log has other lines than the four expected: {log}"
 
-    app.key("Escape")
-    status = app.wait_exit()
-    assert status == 0, f"exit status {status} after Escape"
+    app.close_by_escape()
 
 
 if __name__ == "__main__":

@@ -11,13 +11,7 @@ CAPTION = "Kestrane version 0.8.0"
 
 
 def test(program, session):
-    app = session.launch([program])
-    app.window(CAPTION)
-
-    port = harness.free_port()
-    app.set_text("Port", str(port))
-    app.press("Listen")
-    app.wait_row("log", "Server socket is listening!", stamped=True)
+    app, port = harness.kestrane_listening(session, program, CAPTION)
 
     # One after the other, so that the first socat is Client1.
     first = session.peer(f"TCP:127.0.0.1:{port}", "socat-client1")
@@ -38,9 +32,7 @@ def test(program, session):
     for peer in (first, second):
         peer.close()
     app.wait_rows("Connected Clients", 0)
-    app.key("Escape")
-    status = app.wait_exit()
-    assert status == 0, f"exit status {status} after Escape"
+    app.close_by_escape()
 
 
 if __name__ == "__main__":

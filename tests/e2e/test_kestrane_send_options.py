@@ -13,13 +13,7 @@ CAPTION = "Kestrane version 0.8.0"
 
 
 def test(program, session):
-    app = session.launch([program, "--escapes", "--line-ending", "crlf"])
-    app.window(CAPTION)
-
-    port = harness.free_port()
-    app.set_text("Port", str(port))
-    app.press("Listen")
-    app.wait_row("log", "Server socket is listening!", stamped=True)
+    app, port = harness.kestrane_listening(session, program, CAPTION, ["--escapes", "--line-ending", "crlf"])
     peer = session.peer(f"TCP:127.0.0.1:{port}", "socat-client1")
     app.wait_row("Connected Clients", "1: Client1 IP: 127.0.0.1")
     app.click_row("Connected Clients", 0)
@@ -45,9 +39,7 @@ def test(program, session):
 
     peer.close()
     app.wait_rows("Connected Clients", 0)
-    app.key("Escape")
-    status = app.wait_exit()
-    assert status == 0, f"exit status {status} after Escape"
+    app.close_by_escape()
 
 
 if __name__ == "__main__":

@@ -31,9 +31,7 @@ def test(program, session):
 
     app.screenshot("kestrane-window.png")
 
-    app.key("Escape")
-    status = app.wait_exit()
-    assert status == 0, f"exit status {status} after Escape"
+    app.close_by_escape()
 
 
 if __name__ == "__main__":

@@ -84,8 +84,7 @@ def test(program, session):
     assert copied.endswith(b"\r\n\r\n"), f"copied {copied!r}"
 
     server.close()
-    app.key("Escape")
-    assert app.wait_exit() == 0
+    app.close_by_escape()
 
 
 if __name__ == "__main__":

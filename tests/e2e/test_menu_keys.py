@@ -37,8 +37,7 @@ def test(program, session):
     app.wait_row("log", "Connect server successfully!", stamped=True)  # the window still answers
 
     server.close()
-    app.key("Escape")
-    assert app.wait_exit() == 0
+    app.close_by_escape()
 
 
 if __name__ == "__main__":
