@@ -84,6 +84,10 @@ class SocketsUnavailable {
   std::unique_ptr<Reactor> m_reactor;
 };
 
+// While failing, every line a list stores fails as when memory runs out (std::bad_alloc); the
+// next copiesAside copies of a line that a message list keeps aside for that reason fail too.
+void FailLineStores(bool failing, int copiesAside = 0);
+
 // What a window's painting drew (CPaintDC, from the paint call given), caught on a picture: the
 // bounds of the drawing, and whether it is exactly an icon drawn there.
 struct PaintRecord {

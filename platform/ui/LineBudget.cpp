@@ -1,6 +1,7 @@
 #include "platform/ui/LineBudget.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/CString.h"
 #include "platform/LayerNotice.h"
@@ -16,6 +17,12 @@ LineBudget* g_current = nullptr;
 
 // Reading resumes only well below the limit, so that it does not pause again at the next read.
 constexpr std::uint64_t kResumePercent = 90;
+// Enough for a few of the longest lines the programs add (a read of 8 KiB, as UTF-16 with its
+// head), copied aside when storing them failed.
+constexpr std::size_t kReserveBytes = std::size_t{1} << 20;
+// Lines kept aside with the lists below the limit wait for memory to come free elsewhere; this
+// often, storing them is tried again.
+constexpr int kRetryIntervalMs = 100;
 
 void Notify(HWND window, const CString& text) {
   SendMessageW(window, WM_LAYER_NOTICE, reinterpret_cast<WPARAM>(&text), 0);
@@ -27,7 +34,13 @@ void PauseReactor(bool paused) {
 
 }  // namespace
 
-LineBudget::LineBudget(std::uint64_t limitBytes) : m_limit(limitBytes), m_previous(g_current) { g_current = this; }
+LineBudget::LineBudget(std::uint64_t limitBytes)
+    : m_limit(limitBytes), m_previous(g_current), m_reserve(new(std::nothrow) char[kReserveBytes]) {
+  g_current = this;
+  m_retry.setSingleShot(true);
+  m_retry.setInterval(kRetryIntervalMs);
+  QObject::connect(&m_retry, &QTimer::timeout, [this] { ResumeIfRoom(m_window); });
+}
 
 LineBudget::~LineBudget() {
   if (g_current == this) g_current = m_previous;
@@ -45,10 +58,18 @@ void LineBudget::Changed(std::int64_t delta, HWND window) {
 
 void LineBudget::KeptAside(ListBoxControl& list, HWND window) {
   if (std::find(m_waiting.begin(), m_waiting.end(), &list) == m_waiting.end()) m_waiting.push_back(&list);
+  m_window = window;
   Pause(window);
+  m_retry.start();
 }
 
 void LineBudget::Forget(const ListBoxControl& list) { std::erase(m_waiting, &list); }
+
+bool LineBudget::GiveUpReserve() {
+  if (!m_reserve) return false;
+  m_reserve.reset();
+  return true;
+}
 
 void LineBudget::Pause(HWND window) {
   if (m_paused) return;
@@ -61,14 +82,19 @@ void LineBudget::Pause(HWND window) {
 }
 
 void LineBudget::ResumeIfRoom(HWND window) {
-  if (!m_paused || m_used * 100 >= m_limit * kResumePercent) return;
+  // Storing a line aside measures the list, which comes back here.
+  if (m_resuming || !m_paused || m_used * 100 >= m_limit * kResumePercent) return;
   // Lines kept aside go in first; a list that still cannot store one keeps reading paused.
+  m_resuming = true;
   const std::vector<ListBoxControl*> waiting = m_waiting;
   for (ListBoxControl* list : waiting) {
     if (list->StoreKeptAside()) std::erase(m_waiting, list);
   }
+  m_resuming = false;
+  if (!m_waiting.empty()) m_retry.start();
   if (!m_waiting.empty() || m_used * 100 >= m_limit * kResumePercent) return;
   m_paused = false;
+  if (!m_reserve) m_reserve.reset(new (std::nothrow) char[kReserveBytes]);
   // Listed before anything read after it: the reactor delivers nothing until the loop turns.
   Notify(window, CString(u"Reading resumed."));
   PauseReactor(false);

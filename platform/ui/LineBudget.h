@@ -2,9 +2,12 @@
 // The memory limit of the message lists: what their stored lines take, against the limit. At
 // the limit, and whenever a line could not be stored, reading pauses on every connection (the
 // reactor stops reading; the kernel and the peers hold the rest) and the log list says so once.
-// Reading resumes when usage is back under 90 % and no line waits to be stored. Owns neither
+// Reading resumes when usage is back under 90 % and no line waits to be stored; lines waiting
+// are tried again now and then, as memory may come free elsewhere. Owns neither
 // the lists nor the reactor; the entry point makes one for a program, a test may make its own.
+#include <QTimer>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -33,6 +36,9 @@ class LineBudget {
   // The list could not store a line and keeps it aside until it fits.
   void KeptAside(ListBoxControl& list, HWND window);
   void Forget(const ListBoxControl& list);  // the list goes
+  // Frees the memory held back so that a line whose store failed can still be kept aside;
+  // false when it is gone already.
+  bool GiveUpReserve();
 
  private:
   void Pause(HWND window);
@@ -43,6 +49,10 @@ class LineBudget {
   std::uint64_t m_used = 0;
   bool m_paused = false;
   std::vector<ListBoxControl*> m_waiting;  // lists holding lines aside
+  std::unique_ptr<char[]> m_reserve;
+  QTimer m_retry;  // tries the lines kept aside again
+  HWND m_window = nullptr;  // told of resuming when a retry resumes
+  bool m_resuming = false;
 };
 
 }  // namespace ui

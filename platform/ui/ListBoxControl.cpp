@@ -12,6 +12,7 @@
 #include "platform/ui/LineBudget.h"
 #include "platform/ui/ListRowDelegate.h"
 #include "platform/ui/LogFile.h"
+#include "platform/ui/SortedLinesFaults.h"
 #include "platform/ui/Text.h"
 
 namespace ui {
@@ -132,6 +133,8 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT ListBoxControl::AddString(LPCWSTR text) {
   const std::u16string_view line = text ? std::u16string_view(text) : std::u16string_view();
   if (!m_messages) return Insert(line);
+  // The file has every line as it comes, whether it is listed now or waits for room.
+  if (LogFile* log = LogFile::Current()) log->Append(line, Dialog());
   // A message list loses no line: one it cannot store now waits for room, behind any waiting.
   if (!m_keptAside.empty() && !StoreKeptAside()) {
     KeepAside(line);
@@ -153,17 +156,22 @@ LRESULT ListBoxControl::Insert(std::u16string_view line) {
   m_model->LineInserted(index);
   if (m_curSel >= index) ++m_curSel;
   ScheduleSync(true);
-  if (m_messages) {
-    if (LogFile* log = LogFile::Current()) log->Append(line, Dialog());
-    // Last: reaching the limit lists a line in the log list, which may be this list.
-    Grew(line.size() * sizeof(char16_t) + kLineOverheadBytes);
-  }
+  // Last: reaching the limit lists a line in the log list, which may be this list.
+  if (m_messages) Grew(line.size() * sizeof(char16_t) + kLineOverheadBytes);
   return index;
 }
 
 void ListBoxControl::KeepAside(std::u16string_view line) {
-  m_keptAside.emplace_back(line);
-  if (LineBudget* budget = LineBudget::Current()) budget->KeptAside(*this, Dialog());
+  LineBudget* budget = LineBudget::Current();
+  try {
+    ThrowIfCopyAsideFails();
+    m_keptAside.emplace_back(line);
+  } catch (const std::bad_alloc&) {
+    // Memory is short right where storing failed; the budget held some back for this copy.
+    if (!budget || !budget->GiveUpReserve()) throw;
+    m_keptAside.emplace_back(line);
+  }
+  if (budget) budget->KeptAside(*this, Dialog());
 }
 
 bool ListBoxControl::StoreKeptAside() {

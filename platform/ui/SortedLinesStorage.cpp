@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ui/SortedLinesFaults.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -48,6 +50,7 @@ bool SortedLinesStorage::Narrow(std::u16string_view line, std::string& out) {
 }
 
 std::optional<LineRef> SortedLinesStorage::Store(std::u16string_view line, const std::string* narrow) {
+  ThrowIfStoreFails();
   if (line.empty()) return LineRef{0};
   const bool wide = !narrow;
   const std::optional<Place> place = Reserve(line.size(), wide);

@@ -186,6 +186,47 @@ TEST_F(KestraneCaptureTest, APeersCloseWhilePausedComesAfterItsWaitingData) {
   EXPECT_EQ(driver.Count(IDC_CLIENT_LIST), 0);
 }
 
+// Storing fails well below the limit (as when the system's memory runs out): the line waits aside
+// with reading paused, is written to the file as it came, and is listed once storing works again.
+TEST_F(KestraneCaptureTest, ALineThatCannotBeStoredWaitsAsideWithReadingPausedUntilItFits) {
+  const std::string path = m_folder.filePath("aside.log").toStdString();
+  std::string reason;
+  auto log = ui::LogFile::Open(path, reason);
+  ASSERT_TRUE(log) << reason;
+  ui::LineBudget budget(kLimit);
+  TestPeer peer = Connect(Listen());
+  ASSERT_TRUE(peer.SendAll("line 1"));
+  ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, kHead + "line 1"));
+
+  // The first copy aside fails as well: memory held back for it makes room.
+  testing_support::FailLineStores(true, 1);
+  struct StoresWorkAgain {
+    ~StoresWorkAgain() { testing_support::FailLineStores(false); }
+  } storesWorkAgain;
+  ASSERT_TRUE(peer.SendAll("line 2"));
+  ASSERT_TRUE(WaitFor("reading paused", [&] { return budget.Paused(); }));
+  ASSERT_TRUE(peer.SendAll("line 3"));
+  testing_support::PumpFor(300);  // storing is tried again meanwhile, and fails
+  EXPECT_EQ(driver.UntimedLines(IDC_RECV_LIST), std::vector<std::string>{kHead + "line 1"});
+  log->Flush();
+  EXPECT_TRUE(WaitFor("the paused line in the file", [&] {
+    const std::vector<std::string> lines = Untimed(FileLines(path));
+    return !lines.empty() && lines.back() == kPausedLine;
+  })) << "the line that waits is in the file already, the paused line after it";
+
+  testing_support::FailLineStores(false);
+  ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, kHead + "line 3"));
+  EXPECT_EQ(driver.UntimedLines(IDC_RECV_LIST), (std::vector<std::string>{kHead + "line 1", kHead + "line 2", kHead + "line 3"}));
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, kPausedLine), 1);
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, kResumedLine), 1);
+  EXPECT_FALSE(budget.Paused());
+  log.reset();
+  const std::vector<std::string> lines = Untimed(FileLines(path));
+  ASSERT_GE(lines.size(), 5U);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
+            (std::vector<std::string>{kHead + "line 1", kHead + "line 2", kPausedLine, kResumedLine, kHead + "line 3"}));
+}
+
 TEST_F(KestraneCaptureTest, OnlyTheMessageListsOfferClearAfterASeparator) {
   for (const int id : {IDC_RECV_LIST, IDC_LOG_LIST, IDC_CLIENT_LIST}) {
     QStringList items;

@@ -1,0 +1,12 @@
+// Lists whose memory runs out on demand: the layer's own check, set from here.
+#include "platform/Testing.h"
+#include "platform/ui/SortedLinesFaults.h"
+
+namespace testing_support {
+
+void FailLineStores(bool failing, int copiesAside) {
+  g_sortedLinesFaults.storesFail = failing;
+  g_sortedLinesFaults.copiesAsideToFail = copiesAside;
+}
+
+}  // namespace testing_support
