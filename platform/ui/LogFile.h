@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -34,6 +35,13 @@ class LogFile {
   // Hands everything gathered so far to the writer.
   void Flush();
 
+  // Ended lines in UTF-8, written in place without being cleared first.
+  struct Buffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+  };
+
  private:
   LogFile(int fd, std::string path);
   void WriteHandedOver();  // the writer thread
@@ -42,7 +50,7 @@ class LogFile {
   const int m_fd;
   const std::string m_path;
   LogFile* const m_previous;
-  std::string m_pending;  // ended lines in UTF-8, not yet handed over
+  Buffer m_pending;       // not yet handed over
   QTimer m_flushTimer;    // also what the writer's failure is told through
   HWND m_window = nullptr;  // of the last line; a window gone by then takes nothing
   bool m_stopped = false;
@@ -51,7 +59,8 @@ class LogFile {
   std::mutex m_mutex;
   std::condition_variable m_handed;   // a buffer was handed over, or the end came
   std::condition_variable m_written;  // the writer took one off the queue
-  std::deque<std::string> m_queue;
+  std::deque<Buffer> m_queue;
+  std::vector<Buffer> m_spare;  // written, emptied, their memory kept
   bool m_ending = false;
   bool m_failed = false;
   std::thread m_writer;

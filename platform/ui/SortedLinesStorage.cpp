@@ -6,36 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ui/NarrowUnits.h"
 #include "platform/ui/SortedLinesFaults.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
-// A flood passes every received character through here, so it takes 16 at a time where the
-// processor can (SSE2 is part of every x86-64).
-// Narrows the units into out while each fits one byte; false (out partly written) when one
-// does not.
-bool NarrowIfFits(const char16_t* in, std::size_t n, unsigned char* out) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i highBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
-  for (; i + 16 <= n; i += 16) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
-    const __m128i over = _mm_and_si128(_mm_or_si128(low, high), highBytes);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xFFFF) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
-  }
-#endif
-  for (; i < n; ++i) {
-    if (in[i] > 0xFF) return false;
-    out[i] = static_cast<unsigned char>(in[i]);
-  }
-  return true;
-}
+constexpr char16_t kOverLatin1 = 0xFF00;
 
 }  // namespace
 
@@ -46,7 +22,7 @@ SortedLinesStorage::~SortedLinesStorage() {
 
 bool SortedLinesStorage::Narrow(std::u16string_view line, std::string& out) {
   out.resize(line.size());
-  return NarrowIfFits(line.data(), line.size(), reinterpret_cast<unsigned char*>(out.data()));
+  return NarrowUnits(line.data(), line.size(), reinterpret_cast<unsigned char*>(out.data()), kOverLatin1);
 }
 
 std::optional<LineRef> SortedLinesStorage::Store(std::u16string_view line, const std::string* narrow) {
