@@ -131,7 +131,7 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ListBoxControl::AddString(LPCWSTR text) {
-  const std::u16string_view line = text ? std::u16string_view(text) : std::u16string_view();
+  const std::u16string_view line = text ? std::u16string_view(text, TerminatedLength(text)) : std::u16string_view();
   if (!m_messages) return Insert(line);
   // The file has every line as it comes, whether it is listed now or waits for room.
   if (LogFile* log = LogFile::Current()) log->Append(line, Dialog());

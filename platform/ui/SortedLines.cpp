@@ -35,27 +35,6 @@ using Block = std::vector<LineRef>;
 #endif
 #endif
 
-// The characters before the terminator. A received read is thousands of them, which a plain
-// count takes one at a time; this takes eight. An aligned 16-byte load never reaches into a page
-// the string does not touch, but it may read past the string's end, which the sanitizers would
-// report, so their builds count one at a time.
-std::size_t TerminatedLength(const char16_t* text) {
-#if defined(__SSE2__) && !defined(KD_SANITIZED_BUILD)
-  const auto address = reinterpret_cast<std::uintptr_t>(text);
-  if (address % alignof(char16_t) == 0) {
-    const __m128i zero = _mm_setzero_si128();
-    const auto* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
-    auto zeros = [&] { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(block), zero))); };
-    unsigned mask = zeros() & (~0u << (address & 15));  // not the bytes before the start
-    while (mask == 0) {
-      ++block;
-      mask = zeros();
-    }
-    return (reinterpret_cast<std::uintptr_t>(block) + static_cast<unsigned>(std::countr_zero(mask)) - address) / 2;
-  }
-#endif
-  return std::char_traits<char16_t>::length(text);
-}
 
 // How many leading bytes two byte strings share, a block at a time.
 std::size_t CommonPrefix(const unsigned char* a, const unsigned char* b, std::size_t n) {
@@ -110,6 +89,28 @@ int CompareFolded(const CaseFold& fold, std::u16string_view key, std::string_vie
 }
 
 }  // namespace
+
+// The characters before the terminator. A received read is thousands of them, which a plain
+// count takes one at a time; this takes eight. An aligned 16-byte load never reaches into a page
+// the string does not touch, but it may read past the string's end, which the sanitizers would
+// report, so their builds count one at a time.
+std::size_t TerminatedLength(const char16_t* text) {
+#if defined(__SSE2__) && !defined(KD_SANITIZED_BUILD)
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  if (address % alignof(char16_t) == 0) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
+    auto zeros = [&] { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(block), zero))); };
+    unsigned mask = zeros() & (~0u << (address & 15));  // not the bytes before the start
+    while (mask == 0) {
+      ++block;
+      mask = zeros();
+    }
+    return (reinterpret_cast<std::uintptr_t>(block) + static_cast<unsigned>(std::countr_zero(mask)) - address) / 2;
+  }
+#endif
+  return std::char_traits<char16_t>::length(text);
+}
 
 struct SortedLines::Impl {
   const CaseFold& fold = TheCaseFold();

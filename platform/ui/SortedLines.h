@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The characters before a line's terminator, counted eight at a time: a received read is
+// thousands of them.
+std::size_t TerminatedLength(const char16_t* line);
+
 class SortedLines {
  public:
   SortedLines();
