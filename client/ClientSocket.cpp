@@ -3,8 +3,8 @@
 #include <array>
 
 #include "client/DorvelMessages.h"
-#include "platform/WinApp.h"
-#include "platform/Wnd.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
 #include "shared/ReceivedText.h"

@@ -2,7 +2,7 @@
 // Dorvel's one connection to a server: reports whether the attempt succeeded, shows what the
 // server sends and reports the end of the connection. A member of the window, reused for every
 // connection; only the socket inside comes and goes.
-#include "platform/AsyncSocket.h"
+#include "platform/net/AsyncSocket.h"
 
 class CClientSocket : public CAsyncSocket {
  public:

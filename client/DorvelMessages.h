@@ -1,7 +1,7 @@
 #pragma once
 // The private messages through which Dorvel's socket and commands report to its window.
 // wParam carries the address of a CString that the sender owns for the duration of the call.
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 // lParam 1: the connection is up; any other value: there is none.
 constexpr UINT WM_LOG_MESSAGE = WM_APP + 200;

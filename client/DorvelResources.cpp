@@ -4,7 +4,7 @@
 
 #include "client/DorvelApp.h"
 #include "client/Resource.h"
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 #include "shared/ProgramResources.h"
 
 namespace {

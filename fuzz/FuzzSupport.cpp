@@ -1,4 +1,4 @@
-// Reference conversions for the fuzz targets, written apart from platform/CodePage.cpp: the
+// Reference conversions for the fuzz targets, written apart from platform/text/CodePage.cpp: the
 // UTF-8 decoder works from the bit patterns rather than byte ranges, CP1252 is a table, and the
 // double-byte charsets go through iconv one character at a time with no fast paths.
 #include "fuzz/FuzzSupport.h"
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace fuzz {
 namespace {

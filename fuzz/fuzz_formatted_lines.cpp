@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 #include "server/KestraneMessages.h"
 #include "shared/MessageText.h"
 #include "shared/ReceivedText.h"

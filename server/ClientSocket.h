@@ -1,7 +1,7 @@
 #pragma once
 // One accepted connection of the server: shows what its peer sends and reports its close.
 // Owned by the listening socket's registry, which deletes it while handling the close report.
-#include "platform/AsyncSocket.h"
+#include "platform/net/AsyncSocket.h"
 
 class CClientSocket : public CAsyncSocket {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Kestrane's application object: start-up runs the main window as the whole program.
-#include "platform/DialogTemplate.h"
-#include "platform/WinApp.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/WinApp.h"
 
 class CKestraneApp : public CWinApp {
  public:

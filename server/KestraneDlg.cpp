@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Runtime.h"
+#include "platform/text/Runtime.h"
 #include "server/KestraneMessages.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"

@@ -2,7 +2,7 @@
 // The private messages through which Kestrane's sockets and commands report to its window.
 // wParam carries the address of a CString that the sender owns for the duration of the call,
 // or a client number; lParam is 0.
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 constexpr UINT WM_LOG_MESSAGE = WM_APP + 200;   // log text
 constexpr UINT WM_ADD_CLIENT = WM_APP + 201;    // client entry for the connected-clients list

@@ -2,7 +2,7 @@
 // string and the icon both programs carry come from shared/.
 #include <iterator>
 
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 #include "server/KestraneApp.h"
 #include "server/Resource.h"
 #include "shared/ProgramResources.h"

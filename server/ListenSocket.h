@@ -4,7 +4,7 @@
 // with the process when the program ends.
 #include <list>
 
-#include "platform/AsyncSocket.h"
+#include "platform/net/AsyncSocket.h"
 #include "server/ClientSocket.h"
 
 class CListenSocket : public CAsyncSocket {

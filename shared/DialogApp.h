@@ -1,7 +1,7 @@
 #pragma once
 // The start-up both programs share: the sockets library, the stand-ins for the Windows shell
 // services, and one modal main dialog that is the whole program.
-#include "platform/WinApp.h"
+#include "platform/ui/WinApp.h"
 
 template <class MainDialog>
 BOOL RunMainDialog(CWinApp& app, UINT socketsFailedPromptId) {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "shared/MainDialog.h"
 
-#include "platform/CommandLine.h"
-#include "platform/Gdi.h"
-#include "platform/LayerNotice.h"
-#include "platform/SendField.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/capture/LayerNotice.h"
+#include "platform/ui/sendfield/SendField.h"
 #include "shared/MessageText.h"
 #include "shared/MinimisedIcon.h"
 #include "shared/OutgoingBytes.h"

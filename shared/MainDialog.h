@@ -3,9 +3,9 @@
 // the window opens, the picture painted while minimised, sending the typed text, and the layer's
 // own lines listed in the log list. Each program's dialog derives from it and lists OnPaint and
 // OnQueryDragIcon in its own message map.
-#include "platform/AsyncSocket.h"
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
 
 class CMainDialog : public CDialogEx {
  public:

@@ -1,5 +1,5 @@
 #pragma once
 // The picture a dialog paints while minimised: its icon, centred in the client area.
-#include "platform/Gdi.h"
+#include "platform/ui/Gdi.h"
 
 void DrawIconCentred(CWnd& window, HICON icon);

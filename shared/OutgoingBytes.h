@@ -3,9 +3,9 @@
 // converted to the charset, then the line ending; or the message that refuses it.
 #include <string>
 
-#include "platform/CString.h"
-#include "platform/CodePage.h"
-#include "platform/SendSettings.h"
+#include "platform/text/CString.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/SendSettings.h"
 
 struct OutgoingBytes {
   std::string bytes;  // may hold zero bytes: its size is its length

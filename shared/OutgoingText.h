@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "platform/CString.h"
-#include "platform/CodePage.h"
+#include "platform/text/CString.h"
+#include "platform/text/CodePage.h"
 
 constexpr int kSendBufferSize = 8192;
 // The converted text and its terminating zero must fit the buffer.

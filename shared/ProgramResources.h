@@ -3,7 +3,7 @@
 // program's own dialog templates and command line.
 #include <span>
 
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 constexpr UINT kSocketsInitFailedStringId = 103;
 constexpr UINT kMainIconId = 128;

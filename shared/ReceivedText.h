@@ -2,8 +2,8 @@
 // Bytes of one read, as text: up to the first zero byte, never past the bytes received.
 #include <cstddef>
 
-#include "platform/CString.h"
-#include "platform/CodePage.h"
+#include "platform/text/CString.h"
+#include "platform/text/CodePage.h"
 
 // Converts from the code page (the locale's charset by default); bytes not valid in it become
 // U+FFFD. Bytes with no zero byte among them are converted whole.

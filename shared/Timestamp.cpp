@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Exceptions.h"
-#include "platform/Time.h"
+#include "platform/text/Exceptions.h"
+#include "platform/text/Time.h"
 
 namespace {
 

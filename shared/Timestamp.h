@@ -2,7 +2,7 @@
 // The time stamp in front of each list line: the local time of day. Text only, no window.
 #include <ctime>
 
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // "[HH:MM:SS] - " for the given local time; empty when it cannot be formatted.
 CString FormatTimestampPrefix(const std::tm& localTime);

@@ -3,8 +3,8 @@
 // scrolled into view.
 #include <ctime>
 
-#include "platform/CString.h"
-#include "platform/Controls.h"
+#include "platform/text/CString.h"
+#include "platform/ui/Controls.h"
 
 // Adds the text to the list and makes its sorted position the top of the visible part.
 void AddAndScroll(CListBox& list, const CString& text);

@@ -11,10 +11,10 @@
 #include "bench/support/Flood.h"
 #include "client/DorvelDlg.h"
 #include "client/DorvelMessages.h"
-#include "platform/Testing.h"
-#include "platform/Wnd.h"
+#include "platform/testing/Testing.h"
+#include "platform/ui/Wnd.h"
 #include "platform/net/Reactor.h"
-#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/dialog/MessageBoxes.h"
 #include "client/DorvelApp.h"
 
 // Dorvel's window, telling the benchmark of every received message once it is listed.

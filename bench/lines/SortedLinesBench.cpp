@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/SortedLines.h"
+#include "platform/lines/SortedLines.h"
 
 namespace {
 

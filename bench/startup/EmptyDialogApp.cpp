@@ -2,9 +2,9 @@
 // line of text and an OK button. What Kestrane costs beyond it is its own.
 #include <iterator>
 
-#include "platform/Dialog.h"
-#include "platform/DialogTemplate.h"
-#include "platform/WinApp.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 

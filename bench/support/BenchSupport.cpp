@@ -24,9 +24,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/Testing.h"
-#include "platform/WinTypes.h"
-#include "platform/Wnd.h"
+#include "platform/testing/Testing.h"
+#include "platform/text/WinTypes.h"
+#include "platform/ui/Wnd.h"
 
 extern char** environ;
 

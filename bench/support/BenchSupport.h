@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 namespace bench {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "bench/support/BenchSupport.h"
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/SortedLines.h"
+#include "platform/lines/SortedLines.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/ui/SortedLinesFold.h"
-#include "platform/ui/SortedLinesStorage.h"
+#include "platform/lines/SortedLinesFold.h"
+#include "platform/lines/SortedLinesStorage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/SortedLinesChunks.h"
+#include "platform/lines/SortedLinesChunks.h"
 
 #include <sys/mman.h>
 

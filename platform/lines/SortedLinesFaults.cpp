@@ -1,4 +1,4 @@
-#include "platform/ui/SortedLinesFaults.h"
+#include "platform/lines/SortedLinesFaults.h"
 
 #include <new>
 

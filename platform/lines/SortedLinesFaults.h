@@ -1,5 +1,5 @@
 #pragma once
-// Failures that a test makes where a list gets memory for a line (platform/Testing.h sets them),
+// Failures that a test makes where a list gets memory for a line (platform/testing/Testing.h sets them),
 // to show that no line is lost when memory runs out. Both stay off in a shipped program.
 struct SortedLinesFaults {
   bool storesFail = false;    // every store of a line throws std::bad_alloc

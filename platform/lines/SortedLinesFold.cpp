@@ -1,4 +1,4 @@
-#include "platform/ui/SortedLinesFold.h"
+#include "platform/lines/SortedLinesFold.h"
 
 #include <locale.h>
 #include <wctype.h>

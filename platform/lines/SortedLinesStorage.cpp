@@ -1,4 +1,4 @@
-#include "platform/ui/SortedLinesStorage.h"
+#include "platform/lines/SortedLinesStorage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/ui/NarrowUnits.h"
-#include "platform/ui/SortedLinesFaults.h"
+#include "platform/lines/NarrowUnits.h"
+#include "platform/lines/SortedLinesFaults.h"
 
 namespace {
 

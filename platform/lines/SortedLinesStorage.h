@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/SortedLinesChunks.h"
+#include "platform/lines/SortedLinesChunks.h"
 
 // A line's reference: where its characters are, how many, and whether they take one byte or two.
 //   bit 63      wide (two bytes a character)

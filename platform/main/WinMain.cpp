@@ -1,4 +1,4 @@
 // The programs' main(): everything else happens in the layer's entry point.
-#include "platform/WinApp.h"
+#include "platform/ui/WinApp.h"
 
 int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

@@ -1,7 +1,7 @@
 // CAsyncSocket on POSIX sockets, through the layer's wrappers of the system calls; SocketWatch
 // turns readiness into notifications and is told of each call that re-arms one. The thread's last error is set
 // here, and only here, for each call that fails.
-#include "platform/AsyncSocket.h"
+#include "platform/net/AsyncSocket.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // The object owns its socket; the layer owns the watch on it.
 #include <memory>
 
-#include "platform/CString.h"
-#include "platform/Winsock.h"
+#include "platform/text/CString.h"
+#include "platform/net/Winsock.h"
 
 class SocketWatch;  // the layer's readiness watch; never seen by the programs
 namespace net {

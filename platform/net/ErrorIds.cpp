@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/CodePage.h"
-#include "platform/Winsock.h"
+#include "platform/text/CodePage.h"
+#include "platform/net/Winsock.h"
 
 namespace net {
 namespace {

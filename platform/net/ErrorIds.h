@@ -3,7 +3,7 @@
 // the system's text for each id. Nothing else translates errors.
 #include <string>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 namespace net {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 #include "platform/net/SocketCalls.h"
 
 class QObject;

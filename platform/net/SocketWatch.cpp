@@ -5,7 +5,7 @@
 // common case (the program reads inside the notification) free of any switching.
 #include "platform/net/SocketWatch.h"
 
-#include "platform/AsyncSocket.h"
+#include "platform/net/AsyncSocket.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
 

@@ -6,7 +6,7 @@
 // socket would then never be told, so the program's call that asked for it fails with that id.
 #include <cstdint>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 class CAsyncSocket;
 namespace net {

@@ -1,5 +1,5 @@
 // The thread's last error, the Winsock calls the programs make on a handle, and error texts.
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <concepts>
 #include <type_traits>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 // The one socket type there is, TCP. Linux names it too, with the same value: a file of the layer
 // or a test that uses the system's sockets as well includes the system's headers first.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <clocale>
 
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Save. The shipped layer has no way in for this; the dialog itself is the interface.
 #include <QFileDialog>
 
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 #include "platform/testing/DialogAnswerer.h"
 
 namespace testing_support {

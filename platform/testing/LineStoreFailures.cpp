@@ -1,6 +1,6 @@
 // Lists whose memory runs out on demand: the layer's own check, set from here.
-#include "platform/Testing.h"
-#include "platform/ui/SortedLinesFaults.h"
+#include "platform/testing/Testing.h"
+#include "platform/lines/SortedLinesFaults.h"
 
 namespace testing_support {
 

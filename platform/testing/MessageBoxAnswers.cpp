@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 #include "platform/testing/DialogAnswerer.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"

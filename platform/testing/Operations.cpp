@@ -1,6 +1,6 @@
 // The operations tests perform on windows, as a person would: keys go to the focused widget,
 // clicks to the button, typing to the field.
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/Wnd.h"
-#include "platform/ui/DialogWindow.h"
-#include "platform/ui/ListBoxControl.h"
-#include "platform/ui/SendFieldState.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/dialog/DialogWindow.h"
+#include "platform/ui/lists/ListBoxControl.h"
+#include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPicture>
 
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 #include "platform/ui/Painting.h"
 
 namespace testing_support {

@@ -1,6 +1,6 @@
 // No sockets, for the start-up failure path: a reactor that opens none, current while it lives.
-#include "platform/Testing.h"
-#include "platform/Winsock.h"
+#include "platform/testing/Testing.h"
+#include "platform/net/Winsock.h"
 #include "platform/net/Reactor.h"
 
 namespace testing_support {

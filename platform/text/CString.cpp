@@ -1,10 +1,10 @@
 // The string operations that are more than one line, and Format's small interpreter.
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

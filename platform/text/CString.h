@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 class CString {
  public:

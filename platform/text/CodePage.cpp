@@ -5,7 +5,7 @@
 // use (each is ASCII-compatible, which is checked once per charset), UTF-8 has a decoder of its
 // own, and a single-byte charset decodes through a table. iconv descriptors are opened once per
 // charset and direction and kept.
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <iconv.h>
 #include <langinfo.h>

@@ -2,7 +2,7 @@
 // Conversion between UTF-16 and the narrow charsets that stand for Windows code pages.
 // CP_THREAD_ACP is the charset of the user's locale; a few fixed code pages are known by number
 // so that tests can check other charsets without generating locales.
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_THREAD_ACP = 3;

@@ -1,3 +1,3 @@
-#include "platform/Exceptions.h"
+#include "platform/text/Exceptions.h"
 
 void AfxThrowInvalidArgException() { throw CInvalidArgException(); }

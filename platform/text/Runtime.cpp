@@ -1,4 +1,4 @@
-#include "platform/Runtime.h"
+#include "platform/text/Runtime.h"
 
 #include <climits>
 #include <cwctype>

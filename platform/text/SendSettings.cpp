@@ -1,5 +1,5 @@
 // Line endings by name and by bytes.
-#include "platform/SendSettings.h"
+#include "platform/text/SendSettings.h"
 
 namespace {
 

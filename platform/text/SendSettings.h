@@ -1,6 +1,6 @@
 #pragma once
 // What a send field adds to the typed text: a line ending after it, escapes for any byte inside
-// it, and Enter as Send. Plain data; the layer keeps the values of a run (platform/SendField.h).
+// it, and Enter as Send. Plain data; the layer keeps the values of a run (platform/ui/sendfield/SendField.h).
 #include <string_view>
 
 enum class LineEnding { None, Lf, CrLf, Cr };

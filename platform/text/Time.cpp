@@ -1,6 +1,6 @@
 // Calendar time through the C library. The wide formatting goes through wchar_t, which is UTF-32
 // here, and back to our UTF-16.
-#include "platform/Time.h"
+#include "platform/text/Time.h"
 
 #include <cerrno>
 #include <cstring>

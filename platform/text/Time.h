@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 using __time64_t = std::int64_t;
 

@@ -1,6 +1,6 @@
 // Parsing the command line before the toolkit starts, so that --help, --version and mistakes
 // are answered without a display.
-#include "platform/CommandLine.h"
+#include "platform/ui/CommandLine.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/MemoryLimit.h"
-#include "platform/SendSettings.h"
+#include "platform/ui/capture/MemoryLimit.h"
+#include "platform/text/SendSettings.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The control wrappers' operations that take more than one message.
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 
 void CListBox::GetText(int index, CString& text) const {
   const int length = GetTextLen(index);

@@ -1,6 +1,6 @@
 #pragma once
 // Wrappers of the standard controls: each sends its control's messages to the handle it holds.
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 
 class CListBox : public CWnd {
  public:

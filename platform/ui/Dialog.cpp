@@ -1,11 +1,11 @@
 // Dialogs from templates, their modal loop, the default OK and Cancel, and dialog data exchange.
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <QEventLoop>
 #include <exception>
 
-#include "platform/ui/DialogWindow.h"
-#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/dialog/DialogWindow.h"
+#include "platform/ui/dialog/MessageBoxes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // (Create, for tests and tools), with dialog data exchange between controls and members.
 #include <cstdint>
 
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 
 using INT_PTR = std::intptr_t;
 

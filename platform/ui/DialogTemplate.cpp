@@ -1,5 +1,5 @@
 // Look-ups in the program's resource module.
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // A dialog template held as data: the window and its controls in dialog units, in tab order.
 #include <cstddef>
 
-#include "platform/CommandLine.h"
-#include "platform/WinTypes.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/text/WinTypes.h"
 
 enum class ControlKind { PushButton, Edit, IPAddress, ListBox, Static };
 

@@ -1,13 +1,13 @@
 // Icons, system metrics and painting: icon handles map to the toolkit's icons, and a paint
 // context draws with the painter of the paint event under way.
-#include "platform/Gdi.h"
+#include "platform/ui/Gdi.h"
 
 #include <QPainter>
 #include <QPixmap>
 #include <cstdint>
 #include <map>
 
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Painting.h"
 
 namespace {

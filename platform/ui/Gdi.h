@@ -1,6 +1,6 @@
 #pragma once
 // Icons, system metrics and the paint context that a dialog uses to draw its minimised picture.
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 
 class CRect : public RECT {
  public:

@@ -1,5 +1,5 @@
 // Message-map look-up: a class's table first, then its base classes' tables, in entry order.
-#include "platform/MessageMap.h"
+#include "platform/ui/MessageMap.h"
 
 const MessageMap* CCmdTarget::GetThisMessageMap() {
   static const MessageMapEntry entries[] = {{0, 0, 0, nullptr}};

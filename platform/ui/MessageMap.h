@@ -1,7 +1,7 @@
 #pragma once
 // Message maps: a static table per class that binds messages and commands to handlers, in the
 // order the class lists them. A class's table falls back to its base class's table.
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 class CCmdTarget;
 

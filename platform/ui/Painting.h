@@ -4,7 +4,7 @@
 // handles (LoadIconW) map to the toolkit's icons here too.
 #include <QIcon>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 class QPainter;
 

@@ -1,12 +1,12 @@
-#include "platform/StartInput.h"
+#include "platform/ui/StartInput.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <memory>
 
-#include "platform/CodePage.h"
-#include "platform/WinApp.h"
-#include "platform/ui/DialogWindow.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/dialog/DialogWindow.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // as a click presses them.
 #include <vector>
 
-#include "platform/CommandLine.h"
-#include "platform/WinTypes.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/text/WinTypes.h"
 
 // Fills the dialog's controls in order, then presses its buttons, through their window
 // procedures. A value's bytes are read in the locale's charset.

@@ -1,5 +1,5 @@
 // The application object, the entry point and the start-up services.
-#include "platform/WinApp.h"
+#include "platform/ui/WinApp.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -11,16 +11,16 @@
 #include <clocale>
 #include <memory>
 
-#include "platform/CommandLine.h"
-#include "platform/DialogTemplate.h"
-#include "platform/MemoryLimit.h"
-#include "platform/StartInput.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/capture/MemoryLimit.h"
+#include "platform/ui/StartInput.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
-#include "platform/ui/LineBudget.h"
-#include "platform/ui/LogFile.h"
-#include "platform/ui/MessageBoxes.h"
-#include "platform/ui/SignalWatch.h"
+#include "platform/ui/capture/LineBudget.h"
+#include "platform/ui/capture/LogFile.h"
+#include "platform/ui/dialog/MessageBoxes.h"
+#include "platform/ui/capture/SignalWatch.h"
 #include "platform/ui/Text.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The application object, its start-up services and the message boxes of the application.
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 
 constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
 

@@ -2,7 +2,7 @@
 // A window as the layer keeps it: the widget a person sees and the procedure its messages run.
 // Each window gets a handle of its own that is never reused; once the window is unregistered
 // its handle is unknown and messages to it do nothing.
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 class QWidget;
 

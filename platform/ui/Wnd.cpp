@@ -1,13 +1,13 @@
 // Window handles, the window procedure with its guarded dispatch, and the operations on a window.
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <exception>
 
-#include "platform/WinApp.h"
-#include "platform/ui/DialogWindow.h"
-#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/dialog/DialogWindow.h"
+#include "platform/ui/dialog/MessageBoxes.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // A window as the programs see it: a handle and the operations on it. The window itself (a Qt
 // widget with the state of its control) belongs to the layer; a CWnd only refers to it.
-#include "platform/CString.h"
-#include "platform/MessageMap.h"
-#include "platform/WinTypes.h"
+#include "platform/text/CString.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/text/WinTypes.h"
 
 class CWnd : public CCmdTarget {
  public:

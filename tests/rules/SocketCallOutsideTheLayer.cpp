@@ -6,8 +6,8 @@
 #include <unistd.h>
 #endif
 
-#include "platform/AsyncSocket.h"
-#include "platform/Winsock.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/net/Winsock.h"
 
 void Program(CAsyncSocket& socket) {
 #if defined(KD_CALL_LISTEN)

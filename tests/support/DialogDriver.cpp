@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <regex>
 
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 
 DialogDriver::DialogDriver(CDialog& dialog) : m_dialog(dialog) {
   testing_support::SetMessageBoxHandler([this](const testing_support::MessageBoxRecord& box) {

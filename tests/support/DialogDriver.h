@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialog.h"
-#include "platform/Testing.h"
+#include "platform/ui/Dialog.h"
+#include "platform/testing/Testing.h"
 
 class DialogDriver {
  public:

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 #include "tests/support/ProcessProbe.h"
 
 namespace {

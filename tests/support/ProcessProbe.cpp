@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 #include "platform/net/Reactor.h"
 
 long ProcessStatusKb(const std::string& field) {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CommandLine.h"
-#include "platform/Testing.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/testing/Testing.h"
 
 SendFieldFolders::SendFieldFolders()
     : m_folder((std::filesystem::temp_directory_path() / "kd-send-field-XXXXXX").string()),

@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
-#include "platform/Exceptions.h"
-#include "platform/Testing.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/text/Exceptions.h"
+#include "platform/testing/Testing.h"
 #include "tests/support/TestResources.h"
 
 constexpr UINT WM_TEST_THROW = WM_APP + 50;    // wParam 1: invalid argument, 2: out of memory

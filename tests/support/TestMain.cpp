@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/DialogTemplate.h"
-#include "platform/Testing.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/testing/Testing.h"
 #include "platform/net/Reactor.h"
-#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/dialog/MessageBoxes.h"
 
 // The resources of the code under test, which each test executable defines: its program's, or
 // the tests' own (TestResources.cpp).

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Identifiers of the test resources (TestResources.cpp): one small dialog with a control of each
 // kind, its labels after the controls as in the programs' templates.
-#include "platform/DialogTemplate.h"
-#include "platform/WinTypes.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/text/WinTypes.h"
 
 constexpr UINT IDD_TEST_DIALOG = 100;
 constexpr UINT IDD_MISSING_DIALOG = 199;  // no such template

@@ -1,6 +1,6 @@
 #include "tests/support/Waits.h"
 
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 
 namespace testing_support {
 

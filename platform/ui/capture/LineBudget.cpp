@@ -1,14 +1,14 @@
-#include "platform/ui/LineBudget.h"
+#include "platform/ui/capture/LineBudget.h"
 
 #include <algorithm>
 #include <new>
 
-#include "platform/CString.h"
-#include "platform/LayerNotice.h"
-#include "platform/MemoryLimit.h"
-#include "platform/Wnd.h"
+#include "platform/text/CString.h"
+#include "platform/ui/capture/LayerNotice.h"
+#include "platform/ui/capture/MemoryLimit.h"
+#include "platform/ui/Wnd.h"
 #include "platform/net/Reactor.h"
-#include "platform/ui/ListBoxControl.h"
+#include "platform/ui/lists/ListBoxControl.h"
 
 namespace ui {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 namespace ui {
 

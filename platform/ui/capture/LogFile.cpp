@@ -1,4 +1,4 @@
-#include "platform/ui/LogFile.h"
+#include "platform/ui/capture/LogFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/CString.h"
-#include "platform/LayerNotice.h"
-#include "platform/Wnd.h"
-#include "platform/ui/NarrowUnits.h"
+#include "platform/text/CString.h"
+#include "platform/ui/capture/LayerNotice.h"
+#include "platform/ui/Wnd.h"
+#include "platform/lines/NarrowUnits.h"
 
 namespace ui {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 namespace ui {
 

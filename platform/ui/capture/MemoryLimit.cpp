@@ -1,4 +1,4 @@
-#include "platform/MemoryLimit.h"
+#include "platform/ui/capture/MemoryLimit.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/SignalWatch.h"
+#include "platform/ui/capture/SignalWatch.h"
 
 #include <fcntl.h>
 #include <unistd.h>

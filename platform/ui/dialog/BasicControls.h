@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/ui/Control.h"
+#include "platform/ui/dialog/Control.h"
 
 namespace ui {
 

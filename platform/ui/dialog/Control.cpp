@@ -1,9 +1,9 @@
-#include "platform/ui/Control.h"
+#include "platform/ui/dialog/Control.h"
 
-#include "platform/ui/BasicControls.h"
-#include "platform/ui/IpAddressControl.h"
-#include "platform/ui/ListBoxControl.h"
-#include "platform/ui/SendFieldControl.h"
+#include "platform/ui/dialog/BasicControls.h"
+#include "platform/ui/dialog/IpAddressControl.h"
+#include "platform/ui/lists/ListBoxControl.h"
+#include "platform/ui/sendfield/SendFieldControl.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

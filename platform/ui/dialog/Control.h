@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Window.h"
 
 namespace ui {

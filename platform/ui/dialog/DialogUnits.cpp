@@ -1,4 +1,4 @@
-#include "platform/ui/DialogUnits.h"
+#include "platform/ui/dialog/DialogUnits.h"
 
 #include <QApplication>
 #include <QFontMetrics>

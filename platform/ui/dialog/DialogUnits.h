@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QRect>
 
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/DialogWindow.h"
+#include "platform/ui/dialog/DialogWindow.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -10,11 +10,11 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "platform/Wnd.h"
-#include "platform/ui/LabelPairing.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/dialog/LabelPairing.h"
 #include "platform/ui/Painting.h"
-#include "platform/ui/SendFieldControl.h"
-#include "platform/ui/SendFieldState.h"
+#include "platform/ui/sendfield/SendFieldControl.h"
+#include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

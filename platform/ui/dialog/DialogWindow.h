@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/DialogTemplate.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/DialogUnits.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/dialog/Control.h"
+#include "platform/ui/dialog/DialogUnits.h"
 #include "platform/ui/Window.h"
 
 class CWnd;

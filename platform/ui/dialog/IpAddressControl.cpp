@@ -1,4 +1,4 @@
-#include "platform/ui/IpAddressControl.h"
+#include "platform/ui/dialog/IpAddressControl.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <array>
 
-#include "platform/ui/Control.h"
+#include "platform/ui/dialog/Control.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/LabelPairing.h"
+#include "platform/ui/dialog/LabelPairing.h"
 
 #include <cstdlib>
 #include <limits>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace ui {
 

@@ -1,11 +1,11 @@
-#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/dialog/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <new>
 
-#include "platform/WinApp.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 

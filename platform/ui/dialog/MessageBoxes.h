@@ -4,7 +4,7 @@
 // arriving.
 #include <exception>
 
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 namespace ui {
 

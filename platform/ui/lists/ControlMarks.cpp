@@ -1,4 +1,4 @@
-#include "platform/ui/ControlMarks.h"
+#include "platform/ui/lists/ControlMarks.h"
 
 #include <array>
 

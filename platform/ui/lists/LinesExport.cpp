@@ -1,4 +1,4 @@
-#include "platform/ui/LinesExport.h"
+#include "platform/ui/lists/LinesExport.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/net/ErrorIds.h"
-#include "platform/ui/ReplacingFile.h"
+#include "platform/ui/lists/ReplacingFile.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

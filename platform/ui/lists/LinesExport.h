@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/ui/SortedLines.h"
+#include "platform/lines/SortedLines.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/ListBoxCommands.h"
+#include "platform/ui/lists/ListBoxCommands.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -10,9 +10,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "platform/ui/LinesExport.h"
-#include "platform/ui/MessageBoxes.h"
-#include "platform/ui/SortedLines.h"
+#include "platform/ui/lists/LinesExport.h"
+#include "platform/ui/dialog/MessageBoxes.h"
+#include "platform/lines/SortedLines.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/WinTypes.h"
+#include "platform/text/WinTypes.h"
 
 class QAbstractItemView;
 class QAction;

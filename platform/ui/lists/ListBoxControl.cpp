@@ -1,4 +1,4 @@
-#include "platform/ui/ListBoxControl.h"
+#include "platform/ui/lists/ListBoxControl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,10 +9,10 @@
 #include <functional>
 #include <new>
 
-#include "platform/ui/LineBudget.h"
-#include "platform/ui/ListRowDelegate.h"
-#include "platform/ui/LogFile.h"
-#include "platform/ui/SortedLinesFaults.h"
+#include "platform/ui/capture/LineBudget.h"
+#include "platform/ui/lists/ListRowDelegate.h"
+#include "platform/ui/capture/LogFile.h"
+#include "platform/lines/SortedLinesFaults.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

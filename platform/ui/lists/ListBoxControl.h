@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Control.h"
-#include "platform/ui/ListBoxCommands.h"
-#include "platform/ui/ListModel.h"
-#include "platform/ui/SortedLines.h"
-#include "platform/ui/TypeAhead.h"
+#include "platform/ui/dialog/Control.h"
+#include "platform/ui/lists/ListBoxCommands.h"
+#include "platform/ui/lists/ListModel.h"
+#include "platform/lines/SortedLines.h"
+#include "platform/ui/lists/TypeAhead.h"
 
 namespace ui {
 

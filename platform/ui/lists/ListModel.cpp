@@ -1,4 +1,4 @@
-#include "platform/ui/ListModel.h"
+#include "platform/ui/lists/ListModel.h"
 
 #include <QSize>
 

@@ -4,8 +4,8 @@
 // view; the list box tells it when to pass the pending changes on.
 #include <QAbstractListModel>
 
-#include "platform/ui/PendingRowChanges.h"
-#include "platform/ui/SortedLines.h"
+#include "platform/ui/lists/PendingRowChanges.h"
+#include "platform/lines/SortedLines.h"
 
 namespace ui {
 

@@ -1,10 +1,10 @@
-#include "platform/ui/ListRowDelegate.h"
+#include "platform/ui/lists/ListRowDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/ui/ControlMarks.h"
+#include "platform/ui/lists/ControlMarks.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "platform/ui/PendingRowChanges.h"
+#include "platform/ui/lists/PendingRowChanges.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/ReplacingFile.h"
+#include "platform/ui/lists/ReplacingFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

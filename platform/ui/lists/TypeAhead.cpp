@@ -1,4 +1,4 @@
-#include "platform/ui/TypeAhead.h"
+#include "platform/ui/lists/TypeAhead.h"
 
 namespace ui {
 

@@ -1,5 +1,5 @@
 // The history file: its place, its escapes and its mode.
-#include "platform/ui/HistoryFile.h"
+#include "platform/ui/sendfield/HistoryFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // settings and tells which texts it sent.
 #include <functional>
 
-#include "platform/CString.h"
-#include "platform/SendSettings.h"
+#include "platform/text/CString.h"
+#include "platform/text/SendSettings.h"
 
 SendSettings CurrentSendSettings();
 

@@ -1,5 +1,5 @@
 // The send field: history on Up and Down, and the send settings in its context menu.
-#include "platform/ui/SendFieldControl.h"
+#include "platform/ui/sendfield/SendFieldControl.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "platform/ui/SendFieldState.h"
+#include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

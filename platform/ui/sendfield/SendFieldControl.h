@@ -2,7 +2,7 @@
 // A send field (an edit with the ES_SENDFIELD style): an edit control whose Up and Down walk the
 // history of sent texts, and whose context menu adds the send settings to the standard edit menu.
 // Enter Sends is the dialog's to apply (DialogWindow::HandleKey): Enter reaches the dialog first.
-#include "platform/ui/BasicControls.h"
+#include "platform/ui/dialog/BasicControls.h"
 
 class QMenu;
 

@@ -1,13 +1,13 @@
 // The send fields' settings and history for the run, and the program's view of them.
-#include "platform/ui/SendFieldState.h"
+#include "platform/ui/sendfield/SendFieldState.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "platform/CommandLine.h"
-#include "platform/SendField.h"
-#include "platform/ui/HistoryFile.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/ui/sendfield/SendField.h"
+#include "platform/ui/sendfield/HistoryFile.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

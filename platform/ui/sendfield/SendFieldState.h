@@ -6,9 +6,9 @@
 #include <QString>
 #include <functional>
 
-#include "platform/CString.h"
-#include "platform/SendSettings.h"
-#include "platform/ui/SendHistory.h"
+#include "platform/text/CString.h"
+#include "platform/text/SendSettings.h"
+#include "platform/ui/sendfield/SendHistory.h"
 
 namespace ui {
 

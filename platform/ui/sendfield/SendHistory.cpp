@@ -1,5 +1,5 @@
 // The send field's history and its walk.
-#include "platform/ui/SendHistory.h"
+#include "platform/ui/sendfield/SendHistory.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 // Dorvel's message lists under the memory limit: the paused line goes to its log list without
 // touching the Connect button, and Clear lets the rest of the server's data in.
-#include "platform/MemoryLimit.h"
-#include "platform/ui/LineBudget.h"
+#include "platform/ui/capture/MemoryLimit.h"
+#include "platform/ui/capture/LineBudget.h"
 #include "tests/integration/client/DorvelFixture.h"
 #include "tests/support/Waits.h"
 

@@ -1,6 +1,6 @@
 // Dorvel's send field: the same escapes, line ending, history and Enter Sends as Kestrane's.
 #include "client/DorvelApp.h"
-#include "platform/Testing.h"
+#include "platform/testing/Testing.h"
 #include "tests/integration/client/DorvelFixture.h"
 #include "tests/support/SendFieldFolders.h"
 

@@ -1,7 +1,7 @@
 // The client's window as it opens, and its log handler's rule for the button.
 #include "client/DorvelApp.h"
 #include "client/DorvelMessages.h"
-#include "platform/Wnd.h"
+#include "platform/ui/Wnd.h"
 #include "tests/integration/client/DorvelFixture.h"
 #include "tests/support/Waits.h"
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/MemoryLimit.h"
-#include "platform/ui/LineBudget.h"
-#include "platform/ui/ListBoxControl.h"
-#include "platform/ui/LogFile.h"
+#include "platform/ui/capture/MemoryLimit.h"
+#include "platform/ui/capture/LineBudget.h"
+#include "platform/ui/lists/ListBoxControl.h"
+#include "platform/ui/capture/LogFile.h"
 #include "platform/ui/Window.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/Waits.h"

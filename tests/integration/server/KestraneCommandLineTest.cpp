@@ -1,6 +1,6 @@
 // Kestrane's own option table on its real window: --listen presses Listen as a click does, with
 // its log lines and its boxes.
-#include "platform/StartInput.h"
+#include "platform/ui/StartInput.h"
 #include "server/KestraneApp.h"
 #include "tests/integration/server/KestraneFixture.h"
 

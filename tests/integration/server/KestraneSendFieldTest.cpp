@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/CommandLine.h"
-#include "platform/Testing.h"
+#include "platform/ui/CommandLine.h"
+#include "platform/testing/Testing.h"
 #include "server/KestraneApp.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/SendFieldFolders.h"

@@ -1,7 +1,7 @@
 // The window as it opens, its private messages, and how it closes.
-#include "platform/Gdi.h"
-#include "platform/Testing.h"
-#include "platform/Wnd.h"
+#include "platform/ui/Gdi.h"
+#include "platform/testing/Testing.h"
+#include "platform/ui/Wnd.h"
 #include "server/KestraneApp.h"
 #include "server/KestraneMessages.h"
 #include "tests/integration/server/KestraneFixture.h"

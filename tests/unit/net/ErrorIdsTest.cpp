@@ -6,8 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/CString.h"
-#include "platform/Winsock.h"
+#include "platform/text/CString.h"
+#include "platform/net/Winsock.h"
 #include "platform/net/ErrorIds.h"
 
 namespace {

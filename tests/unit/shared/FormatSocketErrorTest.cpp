@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace {
 

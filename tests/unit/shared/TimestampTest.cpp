@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "platform/Exceptions.h"
-#include "platform/Time.h"
+#include "platform/text/Exceptions.h"
+#include "platform/text/Time.h"
 #include "shared/Timestamp.h"
 #include "tests/support/TimeOfDay.h"
 

@@ -1,5 +1,5 @@
 // CString: formatting with the conversions the programs use, and the search and slicing helpers.
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Code-page conversion over the charsets the programs meet: the locale's UTF-8, a Western
 // single-byte page and two double-byte pages whose trail bytes can look like ASCII.
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 namespace {
 

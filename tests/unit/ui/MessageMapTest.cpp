@@ -1,8 +1,8 @@
 // Message-map look-up: entry order, base-class fallback and commands matched by id and code.
 #include <gtest/gtest.h>
 
-#include "platform/MessageMap.h"
-#include "platform/Wnd.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/Wnd.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The unsigned field's parse, as data exchange reads a port.
 #include <gtest/gtest.h>
 
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/AsyncSocket.h"
-#include "platform/Testing.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/testing/Testing.h"
 #include "tests/support/TestPeer.h"
 #include "tests/support/Waits.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AsyncSocket.h"
-#include "platform/Testing.h"
+#include "platform/net/AsyncSocket.h"
+#include "platform/testing/Testing.h"
 #include "platform/net/Reactor.h"
 
 namespace socket_test {

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "platform/StartInput.h"
-#include "platform/WinApp.h"
+#include "platform/ui/StartInput.h"
+#include "platform/ui/WinApp.h"
 #include "tests/support/TestDialog.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The --log file's bytes: each line in UTF-8 with its line feed, in order, across the buffers
 // that the writer is handed, whatever the lines' lengths.
-#include "platform/ui/LogFile.h"
+#include "platform/ui/capture/LogFile.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/MemoryLimit.h"
+#include "platform/ui/capture/MemoryLimit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/ui/IpAddressControl.h"
+#include "platform/ui/dialog/IpAddressControl.h"
 
 namespace {
 

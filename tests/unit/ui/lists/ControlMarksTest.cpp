@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/ui/ControlMarks.h"
+#include "platform/ui/lists/ControlMarks.h"
 
 namespace {
 

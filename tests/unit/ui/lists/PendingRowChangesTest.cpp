@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/ui/PendingRowChanges.h"
+#include "platform/ui/lists/PendingRowChanges.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/ui/SortedLines.h"
-#include "platform/ui/TypeAhead.h"
+#include "platform/lines/SortedLines.h"
+#include "platform/ui/lists/TypeAhead.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The history file's text: whatever a sent text holds comes back the same, one text a line.
-#include "platform/ui/HistoryFile.h"
+#include "platform/ui/sendfield/HistoryFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The send field's history: what it keeps, and the walk with Up and Down.
-#include "platform/ui/SendHistory.h"
+#include "platform/ui/sendfield/SendHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <csignal>
 
-#include "platform/Testing.h"
-#include "platform/ui/SignalWatch.h"
+#include "platform/testing/Testing.h"
+#include "platform/ui/capture/SignalWatch.h"
 #include "tests/support/Waits.h"
 
 namespace {

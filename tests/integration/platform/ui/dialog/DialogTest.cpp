@@ -5,8 +5,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-#include "platform/Gdi.h"
-#include "platform/WinApp.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestDialog.h"
 

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "platform/Controls.h"
-#include "platform/WinApp.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestDialog.h"
 

@@ -15,7 +15,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
-#include "platform/ui/ListBoxControl.h"
+#include "platform/ui/lists/ListBoxControl.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestDialog.h"
