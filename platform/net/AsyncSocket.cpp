@@ -146,7 +146,19 @@ void CAsyncSocket::Close() {
 void CAsyncSocket::Attach(int fd, long events, net::Reactor& reactor) {
   m_hSocket = static_cast<SOCKET>(fd);
   m_events = events;
-  m_watch = std::make_unique<SocketWatch>(*this, fd, reactor);
+  net::SocketOwner& owner = *this;  // a private base: converted here, where it is accessible
+  m_watch = std::make_unique<SocketWatch>(owner, fd, reactor);
+}
+
+void CAsyncSocket::Notify(long event, int errorCode) {
+  if (!(m_events & event)) return;
+  switch (event) {
+    case FD_ACCEPT: return OnAccept(errorCode);
+    case FD_READ: return OnReceive(errorCode);
+    case FD_WRITE: return OnSend(errorCode);
+    case FD_CONNECT: return OnConnect(errorCode);
+    case FD_CLOSE: return OnClose(errorCode);
+  }
 }
 
 void CAsyncSocket::OnReceive(int) {}

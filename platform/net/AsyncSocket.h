@@ -12,7 +12,7 @@ namespace net {
 class Reactor;
 }
 
-class CAsyncSocket {
+class CAsyncSocket : private net::SocketOwner {
  public:
   CAsyncSocket();
   virtual ~CAsyncSocket();
@@ -47,7 +47,7 @@ class CAsyncSocket {
   virtual void OnClose(int errorCode);
 
  private:
-  friend class SocketWatch;
+  void Notify(long event, int errorCode) override;  // from the watch: to the On... wanted
   void Attach(int fd, long events, net::Reactor& reactor);
   std::unique_ptr<SocketWatch> m_watch;
   long m_events = 0;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/text/CodePage.h"
-#include "platform/net/Winsock.h"
+#include "platform/net/WinsockErrors.h"
 
 namespace net {
 namespace {

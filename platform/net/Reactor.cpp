@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "platform/net/SocketCalls.h"
-#include "platform/net/SocketWatch.h"
 
 namespace net {
 namespace {
@@ -43,10 +42,10 @@ Reactor::~Reactor() {
   if (g_current == this) g_current = m_previous;
   // Sockets still open now (a server's connections when the program ends) stay open until the
   // process is gone, never watched again, and reachable from here until then.
-  static auto* leftOpen = new std::vector<SocketWatch*>;
-  for (SocketWatch* watch : m_watches) {
+  static auto* leftOpen = new std::vector<ReadinessWatch*>;
+  for (ReadinessWatch* watch : m_watches) {
     if (!watch) continue;
-    watch->m_reactor = nullptr;
+    watch->ReactorGone();
     leftOpen->push_back(watch);
   }
   m_readyNotifier.reset();
@@ -64,31 +63,31 @@ Reactor::ExceptionHandler Reactor::SetExceptionHandler(ExceptionHandler handler)
 void Reactor::PauseReading(bool paused) {
   if (paused == m_readingPaused) return;
   m_readingPaused = paused;
-  for (SocketWatch* watch : m_watches) {
+  for (ReadinessWatch* watch : m_watches) {
     if (watch) watch->ReadingPauseChanged();
   }
 }
 
-SocketWatch* Reactor::Find(int fd) const {
+ReadinessWatch* Reactor::Find(int fd) const {
   if (fd < 0 || static_cast<std::size_t>(fd) >= m_watches.size()) return nullptr;
   return m_watches[static_cast<std::size_t>(fd)];
 }
 
-SocketWatch* Reactor::Find(int fd, std::uint64_t serial) const {
-  SocketWatch* watch = Find(fd);
-  return watch && watch->m_serial == serial ? watch : nullptr;
+ReadinessWatch* Reactor::Find(int fd, std::uint64_t serial) const {
+  ReadinessWatch* watch = Find(fd);
+  return watch && watch->Serial() == serial ? watch : nullptr;
 }
 
 sys::Result<int> Reactor::OpenSocket() { return sys::Socket(); }
 
-std::uint64_t Reactor::Register(SocketWatch& watch, int fd) {
+std::uint64_t Reactor::Register(ReadinessWatch& watch, int fd) {
   const auto index = static_cast<std::size_t>(fd);
   if (index >= m_watches.size()) m_watches.resize(index + 1, nullptr);
   m_watches[index] = &watch;
   return m_nextSerial++;
 }
 
-void Reactor::Unregister(const SocketWatch& watch, int fd) {
+void Reactor::Unregister(const ReadinessWatch& watch, int fd) {
   const auto index = static_cast<std::size_t>(fd);
   if (index < m_watches.size() && m_watches[index] == &watch) m_watches[index] = nullptr;
 }
@@ -126,14 +125,14 @@ void Reactor::DeliverReady() {
     const int fd = static_cast<int>(static_cast<std::uint32_t>(one.tag));
     // Looked up again before each direction: the notification before may have closed the socket,
     // or some other, or run a nested loop that took a newer batch.
-    auto current = [&]() -> SocketWatch* {
-      SocketWatch* watch = batch == m_batches ? Find(fd) : nullptr;
-      return watch && static_cast<std::uint32_t>(watch->m_serial) == one.tag >> 32 ? watch : nullptr;
+    auto current = [&]() -> ReadinessWatch* {
+      ReadinessWatch* watch = batch == m_batches ? Find(fd) : nullptr;
+      return watch && static_cast<std::uint32_t>(watch->Serial()) == one.tag >> 32 ? watch : nullptr;
     };
-    SocketWatch* watch = current();
-    if (watch && one.readable && watch->m_watchingRead) Activated(fd, watch->m_serial, false);
+    ReadinessWatch* watch = current();
+    if (watch && one.readable && watch->WatchingRead()) Activated(fd, watch->Serial(), false);
     watch = current();
-    if (watch && one.writable && watch->m_watchingWrite) Activated(fd, watch->m_serial, true);
+    if (watch && one.writable && watch->WatchingWrite()) Activated(fd, watch->Serial(), true);
   }
 }
 
@@ -144,7 +143,7 @@ void Reactor::Activated(int fd, std::uint64_t serial, bool writable) {
     // waiting, it is told again here, as Winsock would post the next one, up to a bound that
     // keeps other sockets served; the rest comes with the next batch.
     for (int round = 0; round < kRoundsPerWake; ++round) {
-      SocketWatch* watch = Find(fd, serial);
+      ReadinessWatch* watch = Find(fd, serial);
       if (!watch) return;  // closed since the set saw it ready, or by the last notification
       if (!(writable ? watch->OnWritable() : watch->OnReadable(round == 0))) return;
     }

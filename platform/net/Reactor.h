@@ -16,9 +16,26 @@
 
 class QObject;
 class QSocketNotifier;
-class SocketWatch;
 
 namespace net {
+
+// A descriptor's watch as the reactor sees it: handed the descriptor's readiness, it does with it
+// what the socket above wants (SocketWatch is the one kind). The reactor knows nothing more of it.
+class ReadinessWatch {
+ public:
+  // True when it delivered a notification that the program may have answered at once, so that
+  // more may be waiting. Either may end by deleting the watch.
+  virtual bool OnReadable(bool woken) = 0;  // woken: the loop saw the descriptor readable just now
+  virtual bool OnWritable() = 0;
+  virtual void ReadingPauseChanged() = 0;
+  virtual void ReactorGone() = 0;  // the reactor is going: the watch must not reach it again
+  virtual std::uint64_t Serial() const = 0;
+  virtual bool WatchingRead() const = 0;
+  virtual bool WatchingWrite() const = 0;
+
+ protected:
+  ~ReadinessWatch() = default;
+};
 
 class Reactor {
  public:
@@ -48,7 +65,7 @@ class Reactor {
   bool ReadingPaused() const { return m_readingPaused; }
 
   // The watch of a descriptor, if a socket object of this reactor holds it.
-  SocketWatch* Find(int fd) const;
+  ReadinessWatch* Find(int fd) const;
 
   // A new socket (IPv4 TCP, non-blocking) for a socket object, or for AfxSocketInit's probe: the
   // descriptor, or the id of why there is none. Virtual so that a test can have sockets missing.
@@ -59,15 +76,17 @@ class Reactor {
   // Virtual so that a test can make the kernel refuse.
   virtual DWORD ChangeWatch(int fd, std::uint64_t tag, bool read, bool write, bool* inSet);
 
- private:
-  friend class ::SocketWatch;
-  // What SocketWatch asks of its reactor.
-  std::uint64_t Register(SocketWatch& watch, int fd);  // returns the watch's serial
-  void Unregister(const SocketWatch& watch, int fd);
+ public:
+  // What a watch asks of its reactor.
+  std::uint64_t Register(ReadinessWatch& watch, int fd);  // returns the watch's serial
+  void Unregister(const ReadinessWatch& watch, int fd);
   DWORD Watch(int fd, std::uint64_t serial, bool read, bool write, bool* inSet);
   // Runs the action from the loop after the given time, unless the reactor is gone by then.
   void After(int milliseconds, std::function<void()> action);
-  SocketWatch* Find(int fd, std::uint64_t serial) const;
+  // The watch of a descriptor if it is still the one of that serial.
+  ReadinessWatch* Find(int fd, std::uint64_t serial) const;
+
+ private:
 
   // The readiness set, made at the first need: one fewer descriptor for a program without sockets.
   DWORD MakeReadySet();
@@ -79,7 +98,7 @@ class Reactor {
   int m_readySet = -1;
   std::unique_ptr<QSocketNotifier> m_readyNotifier;
   std::unique_ptr<QObject> m_timers;  // the parent of pending timers, which go with it
-  std::vector<SocketWatch*> m_watches;  // by descriptor, for O(1) lookups however many are open
+  std::vector<ReadinessWatch*> m_watches;  // by descriptor, for O(1) lookups however many are open
   std::uint64_t m_nextSerial = 1;
   std::uint64_t m_activations = 0;
   bool m_readingPaused = false;

@@ -5,9 +5,9 @@
 // common case (the program reads inside the notification) free of any switching.
 #include "platform/net/SocketWatch.h"
 
-#include "platform/net/AsyncSocket.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
+#include "platform/net/WinsockErrors.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr int kAcceptBackoffMs = 300;
 
 }  // namespace
 
-SocketWatch::SocketWatch(CAsyncSocket& owner, int fd, net::Reactor& reactor)
+SocketWatch::SocketWatch(net::SocketOwner& owner, int fd, net::Reactor& reactor)
     : m_owner(owner), m_fd(fd), m_reactor(&reactor), m_serial(reactor.Register(*this, fd)) {}
 
 SocketWatch::~SocketWatch() {
@@ -66,7 +66,8 @@ void SocketWatch::AcceptOutOfDescriptors() {
   WatchRead(false);
   if (m_reactor) {
     m_reactor->After(kAcceptBackoffMs, [reactor = m_reactor, fd = m_fd, serial = m_serial] {
-      if (SocketWatch* watch = reactor->Find(fd, serial)) watch->EndBackoff();
+      // Every watch a reactor holds is a socket's.
+      if (auto* watch = static_cast<SocketWatch*>(reactor->Find(fd, serial))) watch->EndBackoff();
     });
   }
 }
@@ -134,12 +135,11 @@ bool SocketWatch::OnReadable(bool woken) {
     WatchRead(false);
     return false;
   }
-  CAsyncSocket& owner = m_owner;
-  const long events = owner.m_events;
+  net::SocketOwner& owner = m_owner;
   if (m_state == State::Listening) {
     if (!woken && !net::sys::HasInput(m_fd)) return false;
     m_readArmed = false;
-    if (events & FD_ACCEPT) owner.OnAccept(0);
+    owner.Notify(FD_ACCEPT, 0);
     return true;
   }
   if (ReadingPaused()) {
@@ -153,7 +153,7 @@ bool SocketWatch::OnReadable(bool woken) {
   if (m_bytesWaiting == 0) m_bytesWaiting = net::sys::BytesWaiting(m_fd);
   if (m_bytesWaiting > 0) {
     m_readArmed = false;
-    if (events & FD_READ) owner.OnReceive(0);
+    owner.Notify(FD_READ, 0);
     return true;
   }
   // Peeking decides: bytes still waiting are shown before the end of the stream is.
@@ -161,7 +161,7 @@ bool SocketWatch::OnReadable(bool woken) {
   switch (net::sys::PeekOne(m_fd, &error)) {
     case net::sys::Peek::Data:
       m_readArmed = false;
-      if (events & FD_READ) owner.OnReceive(0);
+      owner.Notify(FD_READ, 0);
       return true;
     case net::sys::Peek::Nothing:
       return false;
@@ -171,15 +171,14 @@ bool SocketWatch::OnReadable(bool woken) {
     case net::sys::Peek::Error:
       // A stream that has ended stays readable for good: stop watching, or the loop spins.
       Finish();
-      if (events & FD_CLOSE) owner.OnClose(static_cast<int>(error));
+      owner.Notify(FD_CLOSE, static_cast<int>(error));
       return false;
   }
   return false;
 }
 
 bool SocketWatch::OnWritable() {
-  CAsyncSocket& owner = m_owner;
-  const long events = owner.m_events;
+  net::SocketOwner& owner = m_owner;
   if (m_state == State::Connecting) {
     DWORD error = net::sys::PendingError(m_fd);
     m_readArmed = error == 0 && !m_receivingShut;
@@ -191,13 +190,13 @@ bool SocketWatch::OnWritable() {
     } else {
       Finish();
     }
-    if (events & FD_CONNECT) owner.OnConnect(static_cast<int>(error));
+    owner.Notify(FD_CONNECT, static_cast<int>(error));
     return false;
   }
   WatchWrite(false);
   if (m_sendBlocked && m_state == State::Connected) {
     m_sendBlocked = false;
-    if (events & FD_WRITE) owner.OnSend(0);
+    owner.Notify(FD_WRITE, 0);
   }
   return false;
 }

@@ -6,16 +6,13 @@
 // socket would then never be told, so the program's call that asked for it fails with that id.
 #include <cstdint>
 
+#include "platform/net/Reactor.h"
+#include "platform/net/SocketOwner.h"
 #include "platform/text/WinTypes.h"
 
-class CAsyncSocket;
-namespace net {
-class Reactor;
-}
-
-class SocketWatch {
+class SocketWatch final : public net::ReadinessWatch {
  public:
-  SocketWatch(CAsyncSocket& owner, int fd, net::Reactor& reactor);
+  SocketWatch(net::SocketOwner& owner, int fd, net::Reactor& reactor);
   ~SocketWatch();  // nothing is delivered for the descriptor afterwards
   SocketWatch(const SocketWatch&) = delete;
   SocketWatch& operator=(const SocketWatch&) = delete;
@@ -37,20 +34,23 @@ class SocketWatch {
   // peer has not closed, so nothing more is reported for reading.
   DWORD ReceivingShutDown();
   // The reactor paused or resumed reading: a connected socket's read watch follows.
-  void ReadingPauseChanged();
+  void ReadingPauseChanged() override;
   // A receive or send failed. A reset read there has been taken from the socket, so the end
   // that follows is reported with it.
   void CallFailed(DWORD errorId);
 
  private:
-  friend class net::Reactor;
   enum class State { Idle, Listening, Connecting, Connected, Finished };
 
   // NOTE: both may end in a notification that deletes this watch; the notification is their
   // last step, and nothing of the watch is touched after it. True when one was delivered that
   // the program may have answered at once, so that more may be waiting for it.
-  bool OnReadable(bool woken);  // woken: the loop saw the socket readable just now
-  bool OnWritable();
+  bool OnReadable(bool woken) override;
+  bool OnWritable() override;
+  void ReactorGone() override { m_reactor = nullptr; }
+  std::uint64_t Serial() const override { return m_serial; }
+  bool WatchingRead() const override { return m_watchingRead; }
+  bool WatchingWrite() const override { return m_watchingWrite; }
   DWORD ArmRead();
   bool ReadingPaused() const;
   void EndBackoff();
@@ -59,7 +59,7 @@ class SocketWatch {
   DWORD WatchWrite(bool on) { return Watch(m_watchingRead, on); }
   DWORD Watch(bool read, bool write);
 
-  CAsyncSocket& m_owner;
+  net::SocketOwner& m_owner;
   const int m_fd;
   net::Reactor* m_reactor;             // null once the reactor is gone (the program is ending)
   const std::uint64_t m_serial;

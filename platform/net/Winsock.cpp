@@ -21,7 +21,8 @@ constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 // only on those.
 SocketWatch* WatchOf(SOCKET socket) {
   const net::Reactor* reactor = net::Reactor::Current();
-  return reactor ? reactor->Find(net::sys::ToFd(socket)) : nullptr;
+  // Every watch a reactor holds is a socket's.
+  return reactor ? static_cast<SocketWatch*>(reactor->Find(net::sys::ToFd(socket))) : nullptr;
 }
 
 int SocketError(DWORD error) {
