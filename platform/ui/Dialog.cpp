@@ -96,7 +96,9 @@ BOOL CDialog::CreateWindowFromTemplate() {
   if (m_hWnd) return FALSE;
   const DialogTemplate* dialogTemplate = FindDialogTemplate(m_templateId);
   if (!dialogTemplate) return FALSE;
-  m_hWnd = ui::DialogWindow::Create(this, *dialogTemplate)->Handle();
+  m_hWnd = ui::DialogWindow::Create(
+      [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); },
+      *dialogTemplate)->Handle();
   m_modalDone = false;
   m_modalResult = 0;
   return TRUE;

@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "platform/text/CodePage.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/CurrentApp.h"
+#include "platform/ui/Wnd.h"
 #include "platform/ui/dialog/DialogWindow.h"
 
 namespace {
@@ -20,8 +21,8 @@ CString FromLocaleBytes(const std::string& bytes) {
 }
 
 HWND ShownMainWindow() {
-  const CWinApp* app = AfxGetApp();
-  const HWND main = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  const ui::CurrentApp* app = ui::CurrentApp::Get();
+  const HWND main = app ? app->MainWindow() : nullptr;
   const ui::DialogWindow* window = ui::DialogOf(main);
   return window && window->Widget() && window->Widget()->isVisible() ? main : nullptr;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The application object, its start-up services and the message boxes of the application.
+#include "platform/ui/CurrentApp.h"
 #include "platform/ui/Wnd.h"
 
 constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
 
-class CWinApp : public CCmdTarget {
+class CWinApp : public CCmdTarget, private ui::CurrentApp {
  public:
   explicit CWinApp(LPCWSTR appName = nullptr);
   ~CWinApp() override;
@@ -20,6 +21,11 @@ class CWinApp : public CCmdTarget {
   CString m_strAppName;
 
   static const MessageMap* GetThisMessageMap();
+
+ private:
+  const CString& Name() const override { return m_strAppName; }
+  HWND MainWindow() const override { return m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr; }
+  CCmdTarget& CommandTarget() override { return *this; }
 };
 
 CWinApp* AfxGetApp();

@@ -53,4 +53,9 @@ Window* WindowOfWidget(const QWidget* widget) {
   return nullptr;
 }
 
+QWidget* WidgetOf(HWND handle) {
+  Window* window = Lookup(handle);
+  return window ? window->Widget() : nullptr;
+}
+
 }  // namespace ui

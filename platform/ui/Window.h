@@ -33,6 +33,8 @@ class Window {
 
 // The live window with this handle, or null for a null, unknown or destroyed handle.
 Window* Lookup(HWND handle);
+// The widget of the live window with this handle, or null.
+QWidget* WidgetOf(HWND handle);
 // The window that a widget belongs to: the widget itself or the nearest tagged ancestor.
 Window* WindowOfWidget(const QWidget* widget);
 

@@ -1,24 +1,14 @@
 // Window handles, the window procedure with its guarded dispatch, and the operations on a window.
 #include "platform/ui/Wnd.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <exception>
 
-#include "platform/ui/WinApp.h"
+#include "platform/ui/CurrentApp.h"
 #include "platform/ui/dialog/DialogWindow.h"
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
-
-namespace {
-
-QWidget* WidgetOf(HWND handle) {
-  ui::Window* window = ui::Lookup(handle);
-  return window ? window->Widget() : nullptr;
-}
-
-}  // namespace
 
 CWnd::~CWnd() = default;
 
@@ -45,7 +35,7 @@ void CWnd::GetWindowText(CString& text) const {
 void CWnd::SetWindowText(LPCWSTR text) { SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")); }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
-  QWidget* widget = WidgetOf(m_hWnd);
+  QWidget* widget = ui::WidgetOf(m_hWnd);
   if (!widget) return FALSE;
   const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
   widget->setEnabled(enable != FALSE);
@@ -55,14 +45,14 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
 
 BOOL CWnd::IsIconic() const {
-  QWidget* widget = WidgetOf(m_hWnd);
+  QWidget* widget = ui::WidgetOf(m_hWnd);
   return widget && widget->window()->isMinimized() ? TRUE : FALSE;
 }
 
 void CWnd::GetClientRect(RECT* rect) const {
   if (!rect) return;
   *rect = RECT{};
-  if (QWidget* widget = WidgetOf(m_hWnd)) {
+  if (QWidget* widget = ui::WidgetOf(m_hWnd)) {
     rect->right = widget->width();
     rect->bottom = widget->height();
   }
@@ -93,9 +83,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     // Commands the window does not take go on to the application (the help command).
     if (message == WM_COMMAND) {
-      if (CCmdTarget* app = AfxGetApp()) {
-        if (const MessageMapEntry* entry = FindMessageMapEntry(app->GetMessageMap(), message, wParam)) {
-          return entry->handler(app, wParam, lParam);
+      if (ui::CurrentApp* app = ui::CurrentApp::Get()) {
+        CCmdTarget& target = app->CommandTarget();
+        if (const MessageMapEntry* entry = FindMessageMapEntry(target.GetMessageMap(), message, wParam)) {
+          return entry->handler(&target, wParam, lParam);
         }
       }
     }
@@ -109,7 +100,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  QWidget* widget = WidgetOf(m_hWnd);
+  QWidget* widget = ui::WidgetOf(m_hWnd);
   if (!widget) return 0;
   switch (message) {
     case WM_SETTEXT:
@@ -132,38 +123,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  ui::Window* target = ui::Lookup(window);
-  if (!target) return 0;
-  // A control's own procedure may fail too (memory); nothing may escape into the toolkit's loop.
-  try {
-    return target->Procedure(message, wParam, lParam);
-  } catch (const std::exception& error) {
-    ui::ReportException(window, &error);
-  } catch (...) {
-    ui::ReportException(window, nullptr);
-  }
-  return 0;
-}
-
 HWND GetDlgItem(HWND dialog, int id) {
   const ui::DialogWindow* window = ui::DialogOf(dialog);
   const ui::Control* control = window ? window->FindControl(id) : nullptr;
   return control ? control->Handle() : nullptr;
-}
-
-BOOL IsWindow(HWND window) { return ui::Lookup(window) ? TRUE : FALSE; }
-
-BOOL IsWindowEnabled(HWND window) {
-  QWidget* widget = WidgetOf(window);
-  return widget && widget->isEnabled() ? TRUE : FALSE;
-}
-
-HWND GetFocus() {
-  QWidget* focus = QApplication::focusWidget();
-  if (!focus) {
-    if (QWidget* active = QApplication::activeWindow()) focus = active->focusWidget();
-  }
-  ui::Window* window = ui::WindowOfWidget(focus);
-  return window ? window->Handle() : nullptr;
 }

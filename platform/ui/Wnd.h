@@ -3,6 +3,7 @@
 // widget with the state of its control) belongs to the layer; a CWnd only refers to it.
 #include "platform/text/CString.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/WindowCalls.h"
 #include "platform/text/WinTypes.h"
 
 class CWnd : public CCmdTarget {
@@ -40,14 +41,5 @@ class CWnd : public CCmdTarget {
   static const MessageMap* GetThisMessageMap();
 };
 
-// Runs the window's procedure synchronously and returns its result. A null, unknown or
-// destroyed handle does nothing and returns 0.
-LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A dialog's control by its identifier, or null.
 HWND GetDlgItem(HWND dialog, int id);
-BOOL IsWindow(HWND window);
-BOOL IsWindowEnabled(HWND window);
-HWND GetFocus();
-
-inline WPARAM MAKEWPARAM(UINT low, UINT high) {
-  return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
-}

@@ -6,9 +6,8 @@
 #include "platform/text/CString.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/capture/MemoryLimit.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/WindowCalls.h"
 #include "platform/net/Reactor.h"
-#include "platform/ui/lists/ListBoxControl.h"
 
 namespace ui {
 namespace {
@@ -56,14 +55,14 @@ void LineBudget::Changed(std::int64_t delta, HWND window) {
   if (delta < 0) ResumeIfRoom(window);
 }
 
-void LineBudget::KeptAside(ListBoxControl& list, HWND window) {
+void LineBudget::KeptAside(LinesKeptAside& list, HWND window) {
   if (std::find(m_waiting.begin(), m_waiting.end(), &list) == m_waiting.end()) m_waiting.push_back(&list);
   m_window = window;
   Pause(window);
   m_retry.start();
 }
 
-void LineBudget::Forget(const ListBoxControl& list) { std::erase(m_waiting, &list); }
+void LineBudget::Forget(const LinesKeptAside& list) { std::erase(m_waiting, &list); }
 
 bool LineBudget::GiveUpReserve() {
   if (!m_reserve) return false;
@@ -86,8 +85,8 @@ void LineBudget::ResumeIfRoom(HWND window) {
   if (m_resuming || !m_paused || m_used * 100 >= m_limit * kResumePercent) return;
   // Lines kept aside go in first; a list that still cannot store one keeps reading paused.
   m_resuming = true;
-  const std::vector<ListBoxControl*> waiting = m_waiting;
-  for (ListBoxControl* list : waiting) {
+  const std::vector<LinesKeptAside*> waiting = m_waiting;
+  for (LinesKeptAside* list : waiting) {
     if (list->StoreKeptAside()) std::erase(m_waiting, list);
   }
   m_resuming = false;

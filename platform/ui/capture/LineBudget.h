@@ -14,7 +14,15 @@
 
 namespace ui {
 
-class ListBoxControl;
+// A list that holds lines aside, as the budget sees it.
+class LinesKeptAside {
+ public:
+  // Tries to store the lines held aside; true when none is left waiting.
+  virtual bool StoreKeptAside() = 0;
+
+ protected:
+  ~LinesKeptAside() = default;
+};
 
 class LineBudget {
  public:
@@ -34,8 +42,8 @@ class LineBudget {
   // A list of the dialog window now stores that many bytes more (or fewer).
   void Changed(std::int64_t delta, HWND window);
   // The list could not store a line and keeps it aside until it fits.
-  void KeptAside(ListBoxControl& list, HWND window);
-  void Forget(const ListBoxControl& list);  // the list goes
+  void KeptAside(LinesKeptAside& list, HWND window);
+  void Forget(const LinesKeptAside& list);  // the list goes
   // Frees the memory held back so that a line whose store failed can still be kept aside;
   // false when it is gone already.
   bool GiveUpReserve();
@@ -48,7 +56,7 @@ class LineBudget {
   LineBudget* const m_previous;
   std::uint64_t m_used = 0;
   bool m_paused = false;
-  std::vector<ListBoxControl*> m_waiting;  // lists holding lines aside
+  std::vector<LinesKeptAside*> m_waiting;  // lists holding lines aside
   std::unique_ptr<char[]> m_reserve;
   QTimer m_retry;  // tries the lines kept aside again
   HWND m_window = nullptr;  // told of resuming when a retry resumes

@@ -10,7 +10,7 @@
 
 #include "platform/text/CString.h"
 #include "platform/ui/capture/LayerNotice.h"
-#include "platform/ui/Wnd.h"
+#include "platform/ui/WindowCalls.h"
 #include "platform/lines/NarrowUnits.h"
 
 namespace ui {

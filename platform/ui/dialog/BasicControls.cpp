@@ -1,6 +1,6 @@
 #include "platform/ui/dialog/BasicControls.h"
 
-#include "platform/ui/Wnd.h"
+#include "platform/ui/WindowCalls.h"
 #include "platform/ui/Text.h"
 
 namespace ui {

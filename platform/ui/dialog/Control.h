@@ -39,7 +39,5 @@ class Control : public Window {
   QPointer<QWidget> m_widget;
 };
 
-// Builds the control for a template item as a child of the dialog's widget, at the given place.
-std::unique_ptr<Control> CreateControl(const DialogItem& item, HWND dialog, QWidget* parent, const QRect& geometry);
 
 }  // namespace ui

@@ -10,7 +10,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "platform/ui/Wnd.h"
+#include "platform/ui/WindowCalls.h"
+#include "platform/ui/dialog/ControlFactory.h"
 #include "platform/ui/dialog/LabelPairing.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/sendfield/SendFieldControl.h"
@@ -71,8 +72,8 @@ class DialogWidget : public QWidget {
 
 }  // namespace
 
-DialogWindow* DialogWindow::Create(CWnd* owner, const DialogTemplate& dialogTemplate) {
-  auto* window = new DialogWindow(owner);
+DialogWindow* DialogWindow::Create(MessageHandler handler, const DialogTemplate& dialogTemplate) {
+  auto* window = new DialogWindow(std::move(handler));
   auto* widget = new DialogWidget(window);
   window->m_widget = widget;
   window->Tag(widget);
@@ -135,7 +136,7 @@ LRESULT DialogWindow::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
     explicit Depth(int& d) : depth(d) { ++depth; }
     ~Depth() { --depth; }
   } depth(m_dispatchDepth);
-  return m_owner->WindowProc(message, wParam, lParam);
+  return m_handler(message, wParam, lParam);
 }
 
 Control* DialogWindow::FindControl(int id) const {

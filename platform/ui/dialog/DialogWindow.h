@@ -4,6 +4,7 @@
 // The widget owns this object; the CDialog only refers to it through its handle.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,6 @@
 #include "platform/ui/dialog/DialogUnits.h"
 #include "platform/ui/Window.h"
 
-class CWnd;
 class QEventLoop;
 class QKeyEvent;
 
@@ -20,8 +20,11 @@ namespace ui {
 
 class DialogWindow : public Window {
  public:
+  // The procedure the dialog's messages run: its CDialog's, which the window does not know.
+  using MessageHandler = std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
+
   // Builds the window and its controls, hidden; the window's widget owns the result.
-  static DialogWindow* Create(CWnd* owner, const DialogTemplate& dialogTemplate);
+  static DialogWindow* Create(MessageHandler handler, const DialogTemplate& dialogTemplate);
 
   QWidget* Widget() const override { return m_widget; }
   LRESULT Procedure(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -47,10 +50,10 @@ class DialogWindow : public Window {
   // Enter in a send field with Enter Sends on: presses the push button after the field in the
   // template. False when the target is no such field.
   bool EnterSends(QObject* target);
-  explicit DialogWindow(CWnd* owner) : m_owner(owner) {}
+  explicit DialogWindow(MessageHandler handler) : m_handler(std::move(handler)) {}
   void Build(const DialogTemplate& dialogTemplate);
 
-  CWnd* m_owner;
+  MessageHandler m_handler;
   QPointer<QWidget> m_widget;
   std::vector<std::unique_ptr<Control>> m_controls;
   BaseUnits m_units;

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <new>
 
-#include "platform/ui/WinApp.h"
+#include "platform/ui/CurrentApp.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
 
@@ -58,7 +58,7 @@ int ShowMessageBox(HWND owner, const CString& text, const CString& caption, UINT
 }
 
 CString ApplicationName() {
-  if (const CWinApp* app = AfxGetApp(); app && !app->m_strAppName.IsEmpty()) return app->m_strAppName;
+  if (const CurrentApp* app = CurrentApp::Get(); app && !app->Name().IsEmpty()) return app->Name();
   if (QCoreApplication::instance()) {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return CString(std::u16string(ToView(name)));
@@ -83,8 +83,8 @@ void ReportException(HWND owner, const std::exception* error) {
 }
 
 void ReportNotificationException(const std::exception* error) {
-  const CWinApp* app = AfxGetApp();
-  ReportException(app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr, error);
+  const CurrentApp* app = CurrentApp::Get();
+  ReportException(app ? app->MainWindow() : nullptr, error);
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/dialog/Control.h"
 #include "platform/ui/lists/ListBoxCommands.h"
 #include "platform/ui/lists/ListModel.h"
@@ -20,7 +21,7 @@
 
 namespace ui {
 
-class ListBoxControl : public Control {
+class ListBoxControl : public Control, public LinesKeptAside {
  public:
   ListBoxControl(const DialogItem& item, HWND dialog, QWidget* parent);
   ~ListBoxControl() override;
@@ -32,7 +33,7 @@ class ListBoxControl : public Control {
   int RowHeight() const { return m_rowHeight; }
   ListBoxCommands& Commands() const { return *m_commands; }
   // Stores the lines kept aside for want of memory, oldest first; false when one still does not fit.
-  bool StoreKeptAside();
+  bool StoreKeptAside() override;
 
  protected:
   QString Text() const override { return QString(); }
