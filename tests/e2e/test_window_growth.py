@@ -5,7 +5,6 @@ comes back at the size it was left; Qt's -geometry wins for its run. Run for eit
 
 import os
 import signal
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -38,19 +37,19 @@ def test(program, session):
     app.move(0, 0)  # the whole grown window on the screen, for its picture
     session.run_tool("xdotool", "windowsize", app.window_id, str(GROWN[0]), str(GROWN[1]))
     harness.wait_until(lambda: app.size() == GROWN, 10, f"the window at {GROWN}")
-    grown_received = harness.wait_until(
-        lambda: (lambda r: r if r[2] > received[2] and r[3] > received[3] else None)(
-            extents(app, "Receive Message", "list")),
-        10, "Receive Message to grow")
+
+    def received_grown():
+        now = extents(app, "Receive Message", "list")
+        return now if now[2] > received[2] and now[3] > received[3] else None
+
+    grown_received = harness.wait_until(received_grown, 10, "Receive Message to grow")
     window = app._extents(app._window)
     send = extents(app, "Send", "push button")
     assert window[0] + window[2] - (send[0] + send[2]) == gap, (
         f"Send ends {window[0] + window[2] - (send[0] + send[2])} px from the right edge, was {gap}")
     assert grown_received[2] - received[2] == GROWN[0] - designed[0], (
         f"Receive Message widened by {grown_received[2] - received[2]} of {GROWN[0] - designed[0]} px")
-    shot = app.screenshot(f"{name}-{GROWN[0]}x{GROWN[1]}.png")
-    if shot and os.environ.get("KD_SHOTS"):
-        shutil.copy(shot, os.environ["KD_SHOTS"])
+    app.screenshot(f"{name}-{GROWN[0]}x{GROWN[1]}.png")
 
     app.process.send_signal(signal.SIGTERM)
     assert app.wait_exit() == 0, "SIGTERM did not end the program normally"
