@@ -9,21 +9,22 @@
 
 namespace {
 
-// In tab order; the first control has the focus when the window opens.
+// In tab order; the first control has the focus when the window opens. In a larger window the
+// lists take the room: Receive Message two thirds of the extra height, the log one third.
 constexpr DialogItem kMainDialogItems[] = {
-    {ControlKind::PushButton, IDC_CONNECT, u"Connect", 239, 25, 50, 14, kTabStopStyle},
+    {ControlKind::PushButton, IDC_CONNECT, u"Connect", 239, 25, 50, 14, kTabStopStyle, {Across::KeepRight}},
     {ControlKind::Edit, IDC_PORT, u"", 165, 26, 62, 14, kEditStyle},
     {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kTabStopStyle},
-    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 62, 210, 14, kSendFieldStyle},
-    {ControlKind::PushButton, IDC_SEND, u"Send", 239, 62, 50, 14, kTabStopStyle},
-    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 98, 273, 99, kMessageListStyle},
-    {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 219, 273, 40, kMessageListStyle | WS_HSCROLL},
+    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 62, 210, 14, kSendFieldStyle, {Across::Stretch}},
+    {ControlKind::PushButton, IDC_SEND, u"Send", 239, 62, 50, 14, kTabStopStyle, {Across::KeepRight}},
+    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 98, 273, 99, kMessageListStyle, {Across::Stretch, 2}},
+    {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 219, 273, 40, kMessageListStyle | WS_HSCROLL, {Across::Stretch, 1}},
     {ControlKind::Static, -1, u"Receive Message:", 20, 83, 59, 8, kLabelStyle},
     {ControlKind::Static, -1, u"IP:", 20, 13, 10, 8, kLabelStyle},
     {ControlKind::Static, -1, u"Port:", 166, 13, 17, 8, kLabelStyle},
     {ControlKind::Static, -1, u"Send Message:", 20, 48, 50, 8, kLabelStyle},
     {ControlKind::Static, -1, u"log:", 20, 205, 13, 8, kLabelStyle},
-    {ControlKind::Static, -1, u"dorvel.example.org", 116, 267, 77, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"dorvel.example.org", 116, 267, 77, 8, kLabelStyle, {Across::Centre}},
 };
 
 constexpr DialogTemplate kMainDialog = {

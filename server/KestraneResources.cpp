@@ -9,23 +9,24 @@
 
 namespace {
 
-// In tab order; the first control has the focus when the window opens.
+// In tab order; the first control has the focus when the window opens. In a larger window the
+// lists take the room: Receive Message half of the extra height, the other two a quarter each.
 constexpr DialogItem kMainDialogItems[] = {
-    {ControlKind::PushButton, IDC_LISTEN, u"Listen", 239, 26, 50, 14, kTabStopStyle},
+    {ControlKind::PushButton, IDC_LISTEN, u"Listen", 239, 26, 50, 14, kTabStopStyle, {Across::KeepRight}},
     {ControlKind::Edit, IDC_PORT, u"", 165, 26, 62, 14, kEditStyle},
     {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kTabStopStyle},
-    {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kSortedListStyle},
-    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kSendFieldStyle},
-    {ControlKind::PushButton, IDC_SEND, u"Send", 239, 123, 50, 14, kTabStopStyle},
-    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kMessageListStyle},
-    {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 280, 273, 40, kMessageListStyle},
+    {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kSortedListStyle, {Across::Stretch, 1}},
+    {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kSendFieldStyle, {Across::Stretch}},
+    {ControlKind::PushButton, IDC_SEND, u"Send", 239, 123, 50, 14, kTabStopStyle, {Across::KeepRight}},
+    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kMessageListStyle, {Across::Stretch, 2}},
+    {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 280, 273, 40, kMessageListStyle, {Across::Stretch, 1}},
     {ControlKind::Static, -1, u"Receive Message:", 20, 144, 59, 8, kLabelStyle},
     {ControlKind::Static, -1, u"IP:", 20, 13, 10, 8, kLabelStyle},
     {ControlKind::Static, -1, u"Port:", 166, 13, 17, 8, kLabelStyle},
     {ControlKind::Static, -1, u"Send Message:", 20, 109, 50, 8, kLabelStyle},
     {ControlKind::Static, -1, u"log:", 20, 266, 13, 8, kLabelStyle},
     {ControlKind::Static, -1, u"Connected Clients:", 20, 48, 62, 8, kLabelStyle},
-    {ControlKind::Static, -1, u"kestrane.example.org", 116, 328, 77, 8, kLabelStyle},
+    {ControlKind::Static, -1, u"kestrane.example.org", 116, 328, 77, 8, kLabelStyle, {Across::Centre}},
 };
 
 constexpr DialogTemplate kMainDialog = {

@@ -1,7 +1,8 @@
 // A million lines in a real list box of a headless window (Kestrane's received list), beside the
 // same operations on the list's bare line store: what the control and its view add.
 //   bench_listbox [lines]
-// Also times Copy All and Save As of the whole list, which a person may ask for at any time.
+// Also times Copy All and Save As of the whole list, which a person may ask for at any time, and
+// resizing the window with the whole list in it.
 // Prints its details, then RESULT lines for bench/run's table.
 #include <QApplication>
 #include <QClipboard>
@@ -152,6 +153,22 @@ int main(int argc, char** argv) {
   testing_support::SetFileDialogHandler(nullptr);
   QFile::remove(savePath);
 
+  // A person drags the window's frame out and back with the million lines listed: each step places
+  // the controls and paints what shows. The rows are drawn on demand, so a step costs the same
+  // whatever the count.
+  QWidget* frame = ui::Lookup(dialog.m_hWnd)->Widget();
+  const QSize designed = frame->size();
+  constexpr int kResizeSteps = 40;
+  start = NowNs();
+  cpuStart = bench::CpuSeconds();
+  for (int i = 0; i < kResizeSteps; ++i) {
+    const int step = i < kResizeSteps / 2 ? i : kResizeSteps - i;
+    testing_support::ResizeWindow(dialog.m_hWnd, designed.width() + 30 * step, designed.height() + 20 * step);
+    frame->repaint();
+  }
+  const double resizeMs = static_cast<double>(NowNs() - start) / 1e6 / kResizeSteps;
+  const double resizeCpuMs = (bench::CpuSeconds() - cpuStart) * 1e3 / kResizeSteps;
+
   control.eraseUs = MeanUs(kSamples, [&](int i) {
     SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(indexes[static_cast<std::size_t>(i)] % window.Count(IDC_RECV_LIST)), 0);
   });
@@ -178,5 +195,8 @@ int main(int argc, char** argv) {
                 Format("wall %.0f", copyAllMs), "-", "<= 500", copyAllCpuMs <= 500 ? "yes" : "NO");
   bench::Result("List box: Save As of " + n + " lines, window held (CPU ms)", Format("%.0f", saveCpuMs),
                 Format("wall %.0f", saveMs), "-", "<= 500", saveCpuMs <= 500 ? "yes" : "NO");
+  bench::Result("Window: a resize step with " + n + " lines listed, placed and painted (CPU ms)",
+                Format("%.2f", resizeCpuMs), Format("wall %.2f", resizeMs), "-", "< 16",
+                resizeCpuMs < 16 ? "yes" : "NO");
   return 0;
 }

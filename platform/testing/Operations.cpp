@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -162,6 +163,34 @@ void Minimise(HWND window) {
   if (QWidget* widget = WidgetOf(window)) widget->window()->showMinimized();
 }
 
+void ResizeWindow(HWND window, int width, int height) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return;
+  widget->window()->resize(width, height);
+  // The size reaches the controls through the resize event, sent at once to a shown window.
+  QCoreApplication::sendPostedEvents(widget->window(), QEvent::Resize);
+}
+
+void MoveWindow(HWND window, int x, int y) {
+  if (QWidget* widget = WidgetOf(window)) widget->window()->setGeometry(QRect(QPoint(x, y), widget->window()->size()));
+}
+
+ControlGeometry ScreenGeometry(HWND window) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return {0, 0, 0, 0};
+  const QRect rect = widget->window()->geometry();
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+bool IsMaximised(HWND window) {
+  QWidget* widget = WidgetOf(window);
+  return widget && widget->window()->isMaximized();
+}
+
+void Maximise(HWND window) {
+  if (QWidget* widget = WidgetOf(window)) widget->window()->showMaximized();
+}
+
 void RunLater(int milliseconds, std::function<void()> action) {
   QTimer::singleShot(milliseconds, qApp, std::move(action));
 }
@@ -180,6 +209,18 @@ ControlGeometry GetGeometry(HWND window) {
   if (widget->isWindow()) return {0, 0, widget->width(), widget->height()};
   const QRect rect = widget->geometry();
   return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+ControlGeometry LabelGeometry(HWND dialog, const std::string& text) {
+  QWidget* widget = WidgetOf(dialog);
+  if (!widget) return {0, 0, 0, 0};
+  for (const QLabel* label : widget->findChildren<QLabel*>()) {
+    if (label->text() == QString::fromStdString(text)) {
+      const QRect rect = label->geometry();
+      return {rect.x(), rect.y(), rect.width(), rect.height()};
+    }
+  }
+  return {0, 0, 0, 0};
 }
 
 std::string AccessibleName(HWND window) {

@@ -57,6 +57,11 @@ void TypeText(HWND edit, const CString& text);  // replaces the field's text, as
 void SelectListRow(HWND list, int index);       // -1 clears the selection
 void CloseWindow(HWND window);                  // the close box of the window's title bar
 void Minimise(HWND window);
+// Asks for a new size of the window's client area, as the window system does when a person
+// drags its frame; the window may refuse a size below its smallest.
+void ResizeWindow(HWND window, int width, int height);
+// Moves the window's client area to a point of the screen, as a person dragging its title bar.
+void MoveWindow(HWND window, int x, int y);
 // Runs the action from the event loop after the given time, for driving a modal loop.
 void RunLater(int milliseconds, std::function<void()> action);
 int ListTopIndex(HWND list);
@@ -65,6 +70,12 @@ struct ControlGeometry {
   int x, y, width, height;  // pixels, relative to the dialog's client area
 };
 ControlGeometry GetGeometry(HWND window);
+// The window's client area on the screen, and whether it is maximised.
+ControlGeometry ScreenGeometry(HWND window);
+bool IsMaximised(HWND window);
+void Maximise(HWND window);
+// The place of the dialog's label (static text) that reads text, or all zeros when none does.
+ControlGeometry LabelGeometry(HWND dialog, const std::string& text);
 std::string AccessibleName(HWND window);
 bool IsVisible(HWND window);
 bool HasFocus(HWND window);

@@ -47,6 +47,13 @@ constexpr ToolkitOption kToolkitOptions[] = {
     {"qmljsdebugger", false},
 };
 
+// The window's size and place given to the toolkit (-geometry, -qwindowgeometry): kept as a
+// setting too, since the toolkit applies it only as the window is shown, over anything the layer
+// restored, and says nothing of it.
+constexpr CommandLineOption kToolkitGeometry = {"-geometry", "GEOMETRY", OptionEffect::Setting, 0, nullptr};
+
+bool PlacesTheWindow(const ToolkitOption& option) { return option.name == "geometry" || option.name == "qwindowgeometry"; }
+
 const ToolkitOption* FindToolkitOption(std::string_view argument) {
   if (!argument.starts_with('-')) return nullptr;
   argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
@@ -183,10 +190,13 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
     }
     if (const ToolkitOption* toolkit = FindToolkitOption(argument)) {
       parsed.toolkitArguments.push_back(argv[i]);
+      std::string value = equals == std::string_view::npos ? std::string() : std::string(argument.substr(equals + 1));
       if (toolkit->takesValue && equals == std::string_view::npos) {
         if (i + 1 >= argc) return Failed({"option '", argument, "' needs a value"});
-        parsed.toolkitArguments.push_back(argv[++i]);
+        value = argv[++i];
+        parsed.toolkitArguments.push_back(argv[i]);
       }
+      if (PlacesTheWindow(*toolkit)) parsed.settings.push_back({&kToolkitGeometry, std::move(value)});
       continue;
     }
     if (argument.starts_with('-') && argument != "-") return Failed({"unknown option '", argument, "'"});

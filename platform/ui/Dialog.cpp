@@ -4,8 +4,11 @@
 #include <QEventLoop>
 #include <exception>
 
+#include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/dialog/DialogWindow.h"
 #include "platform/ui/dialog/MessageBoxes.h"
+#include "platform/ui/dialog/WindowPlacement.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -118,6 +121,14 @@ BOOL RunInitDialog(CDialog& dialog) {
   return TRUE;
 }
 
+// The window's place for the next run; a file that cannot be written is said in the window's log.
+void KeepPlacement(ui::DialogWindow& window) {
+  const QString problem = ui::SavePlacement(*window.Widget());
+  if (problem.isEmpty()) return;
+  const CString notice(std::u16string(ui::ToView(problem)));
+  SendMessageW(window.Handle(), WM_LAYER_NOTICE, reinterpret_cast<WPARAM>(&notice), 0);
+}
+
 }  // namespace
 
 INT_PTR CDialog::DoModal() {
@@ -125,6 +136,7 @@ INT_PTR CDialog::DoModal() {
   const BOOL focusFirst = RunInitDialog(*this);
   if (!m_modalDone) {
     if (ui::DialogWindow* window = ui::DialogOf(m_hWnd)) {
+      ui::RestorePlacement(*window->Widget());
       window->Show(focusFirst != FALSE);
       QEventLoop loop;
       window->SetModalLoop(&loop);
@@ -132,7 +144,10 @@ INT_PTR CDialog::DoModal() {
       loop.exec();
       m_inModalLoop = false;
       // The window may have been destroyed while the loop ran; look it up again.
-      if (ui::DialogWindow* still = ui::DialogOf(m_hWnd)) still->SetModalLoop(nullptr);
+      if (ui::DialogWindow* still = ui::DialogOf(m_hWnd)) {
+        still->SetModalLoop(nullptr);
+        KeepPlacement(*still);
+      }
     }
   }
   const int result = m_modalDone ? m_modalResult : -1;

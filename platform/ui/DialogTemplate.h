@@ -22,12 +22,23 @@ constexpr DWORD kLabelStyle = kChildStyle | SS_LEFT | WS_GROUP;
 constexpr DWORD kMainWindowStyle =
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS;
 
+// How a control follows a window that is larger than designed. Across, the extra width moves
+// it, widens it or leaves it. Down, a control with a share takes that part of the extra height
+// (its share over the sum of the template's shares); every control below it moves down with it,
+// so a control keeps its height and its distance from the controls above.
+enum class Across : unsigned char { Stay, Stretch, KeepRight, Centre };
+struct Stretch {
+  Across across = Across::Stay;
+  int downShare = 0;
+};
+
 struct DialogItem {
   ControlKind kind;
   int id;  // -1 for labels that nothing refers to
   LPCWSTR text;
   int x, y, cx, cy;
   DWORD style;
+  Stretch stretch = {};  // none: the control keeps its designed place and size
 };
 
 struct DialogTemplate {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
 
@@ -59,6 +60,10 @@ class DialogWidget : public QWidget {
     if (m_window) SendMessageW(m_window->Handle(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   }
 
+  void resizeEvent(QResizeEvent* event) override {
+    if (m_window) m_window->FollowSize(event->size());
+  }
+
   void paintEvent(QPaintEvent*) override {
     if (!m_window) return;
     QPainter painter(this);
@@ -83,9 +88,11 @@ DialogWindow* DialogWindow::Create(MessageHandler handler, const DialogTemplate&
 
 void DialogWindow::Build(const DialogTemplate& t) {
   auto* widget = static_cast<DialogWidget*>(m_widget.data());
-  // A window of its own (a taskbar entry), with a close box and no minimise or maximise box.
+  // A window of its own (a taskbar entry), with a close box and no minimise box. One that can be
+  // resized can be maximised too: window managers refuse that to a window without the box.
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint;
+  if (t.style & WS_THICKFRAME) flags |= Qt::WindowMaximizeButtonHint;
   widget->setWindowFlags(flags);
   widget->setWindowTitle(ToQString(t.caption));
 
@@ -93,13 +100,15 @@ void DialogWindow::Build(const DialogTemplate& t) {
   widget->setFont(font);
   m_units = MeasureBaseUnits(font);
   const QRect client = ToPixels(m_units, 0, 0, t.cx, t.cy);
+  m_layout = DialogLayout(t, m_units);
   if (t.style & WS_THICKFRAME) {
+    widget->setMinimumSize(client.size());
     widget->resize(client.size());
   } else {
     widget->setFixedSize(client.size());
   }
 
-  // Controls sit where the template puts them; no layout moves them when the window resizes.
+  // Controls sit where the template puts them; FollowSize moves them when the window grows.
   const std::vector<int> labels = PairLabels(t.items, t.itemCount);
   QWidget* previousTabStop = nullptr;
   for (std::size_t i = 0; i < t.itemCount; ++i) {
@@ -199,6 +208,13 @@ HICON DialogWindow::SetIcon(WPARAM which, HICON icon) {
   const HICON shown = m_icons[1] ? m_icons[1] : m_icons[0];
   if (m_widget) m_widget->setWindowIcon(IconOf(shown));
   return previous;
+}
+
+void DialogWindow::FollowSize(const QSize& client) {
+  const std::vector<QRect> places = m_layout.Place(client);
+  for (std::size_t i = 0; i < places.size() && i < m_controls.size(); ++i) {
+    if (QWidget* widget = m_controls[i]->Widget()) widget->setGeometry(places[i]);
+  }
 }
 
 bool DialogWindow::HandleKey(QKeyEvent* event, QObject* target) {

@@ -10,6 +10,7 @@
 
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/dialog/Control.h"
+#include "platform/ui/dialog/DialogLayout.h"
 #include "platform/ui/dialog/DialogUnits.h"
 #include "platform/ui/Window.h"
 
@@ -40,6 +41,8 @@ class DialogWindow : public Window {
   // Forgets every handle at once; the widgets go now, or after the message under way returns.
   void Destroy();
   HICON SetIcon(WPARAM which, HICON icon);
+  // Places the controls for a client area of that size, as the template's stretches say.
+  void FollowSize(const QSize& client);
 
   // Enter, Escape and F1 for the dialog, and Shift+F10 for the control's context menu; true when
   // the key was the dialog's. Only for keys aimed at the dialog's own controls.
@@ -57,6 +60,7 @@ class DialogWindow : public Window {
   QPointer<QWidget> m_widget;
   std::vector<std::unique_ptr<Control>> m_controls;
   BaseUnits m_units;
+  DialogLayout m_layout;
   QEventLoop* m_modalLoop = nullptr;
   int m_dispatchDepth = 0;
   HICON m_icons[2] = {nullptr, nullptr};

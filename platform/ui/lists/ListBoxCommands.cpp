@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -11,6 +10,7 @@
 #include <QMouseEvent>
 
 #include "platform/ui/lists/LinesExport.h"
+#include "platform/ui/dialog/FileDialogs.h"
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "platform/lines/SortedLines.h"
 #include "platform/ui/Text.h"
@@ -90,7 +90,7 @@ void ListBoxCommands::CopyAll() {
 }
 
 void ListBoxCommands::SaveAs() {
-  const QString path = QFileDialog::getSaveFileName(m_view->window(), QStringLiteral("Save As"));
+  const QString path = AskSaveFileName(m_view->window(), QStringLiteral("Save As"));
   if (path.isEmpty()) return;
   const QString reason = SaveLines(m_lines, path);
   if (reason.isEmpty()) return;

@@ -3,9 +3,9 @@
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "platform/ui/CommandLine.h"
+#include "platform/ui/SettingsFile.h"
 #include "platform/ui/sendfield/SendField.h"
 #include "platform/ui/sendfield/HistoryFile.h"
 #include "platform/ui/Text.h"
@@ -14,13 +14,6 @@ namespace ui {
 namespace {
 
 QString ProgramFolderName() { return QCoreApplication::applicationName(); }
-
-// $XDG_CONFIG_HOME/<program>/<program>.conf, else under ~/.config; the path is formed anew each
-// time, since QSettings' own user scope keeps the folder it saw first.
-QString SettingsPath() {
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return config + u'/' + ProgramFolderName() + u'/' + ProgramFolderName() + QStringLiteral(".conf");
-}
 
 const QString kLineEndingKey = QStringLiteral("send/lineEnding");
 const QString kEscapesKey = QStringLiteral("send/escapes");
@@ -45,7 +38,7 @@ void SendFieldState::LoadSettings() {
   if (m_settingsLoaded) return;
   m_settingsLoaded = true;
   m_remembered = {};
-  const QSettings file(SettingsPath(), QSettings::IniFormat);
+  const QSettings file(SettingsFilePath(), QSettings::IniFormat);
   if (file.status() == QSettings::NoError) {
     // A value that is missing or not understood keeps its default.
     ParseLineEnding(file.value(kLineEndingKey).toString().toStdString(), m_remembered.lineEnding);
@@ -56,13 +49,13 @@ void SendFieldState::LoadSettings() {
 }
 
 void SendFieldState::SaveSettings() {
-  QSettings file(SettingsPath(), QSettings::IniFormat);
+  QSettings file(SettingsFilePath(), QSettings::IniFormat);
   file.setValue(kLineEndingKey, QString::fromLatin1(LineEndingName(m_remembered.lineEnding)));
   file.setValue(kEscapesKey, m_remembered.escapes);
   file.setValue(kEnterSendsKey, m_remembered.enterSends);
   file.sync();
   if (file.status() != QSettings::NoError) {
-    Report(m_settingsProblemSaid, QStringLiteral("Cannot save the send field's settings in %1.").arg(SettingsPath()));
+    Report(m_settingsProblemSaid, QStringLiteral("Cannot save the send field's settings in %1.").arg(SettingsFilePath()));
   }
 }
 

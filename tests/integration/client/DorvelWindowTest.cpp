@@ -4,6 +4,7 @@
 #include "platform/ui/Wnd.h"
 #include "tests/integration/client/DorvelFixture.h"
 #include "tests/support/Waits.h"
+#include "tests/support/WindowGrowth.h"
 
 using testing_support::WaitFor;
 
@@ -60,4 +61,24 @@ TEST(DorvelStartUp, SocketsInitFailureShowsTheMessageAndOpensNoWindow) {
   }
   testing_support::SetMessageBoxHandler(nullptr);
   EXPECT_THAT(boxes, ElementsAre("Windows sockets initialization failed."));
+}
+
+TEST_F(DorvelTest, ControlsFollowTheWindowAndTheListsShareTheExtraHeight) {
+  // Receive Message takes two thirds of the extra height, the log one third.
+  ExpectControlsFollowTheWindow(dialog, {
+      // control             id              right  wider  down    taller
+      {"Connect",            IDC_CONNECT,    1,     0,     0,      0},
+      {"Port",               IDC_PORT,       0,     0,     0,      0},
+      {"IP address",         IDC_IPADDRESS,  0,     0,     0,      0},
+      {"send field",         IDC_SEND_TEXT,  0,     1,     0,      0},
+      {"Send",               IDC_SEND,       1,     0,     0,      0},
+      {"Receive Message",    IDC_RECV_LIST,  0,     1,     0,      2.0 / 3},
+      {"log",                IDC_LOG_LIST,   0,     1,     2.0 / 3, 1.0 / 3},
+      {"IP:",                -1,             0,     0,     0,      0},
+      {"Port:",              -1,             0,     0,     0,      0},
+      {"Send Message:",      -1,             0,     0,     0,      0},
+      {"Receive Message:",   -1,             0,     0,     0,      0},
+      {"log:",               -1,             0,     0,     2.0 / 3, 0},
+      {"dorvel.example.org", -1,             0.5,   0,     1,      0},
+  });
 }

@@ -6,6 +6,7 @@
 #include "server/KestraneMessages.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/Waits.h"
+#include "tests/support/WindowGrowth.h"
 
 using testing_support::WaitFor;
 
@@ -127,4 +128,26 @@ TEST(KestraneStartUp, SocketsInitFailureShowsTheMessageAndOpensNoWindow) {
   EXPECT_EQ(ToUtf8(boxes[0].text.view()), "Windows sockets initialization failed.");
   EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
   EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST_F(KestraneTest, ControlsFollowTheWindowAndTheListsShareTheExtraHeight) {
+  // Receive Message takes half of the extra height, Connected Clients and the log a quarter each.
+  ExpectControlsFollowTheWindow(dialog, {
+      // control               id               right  wider  down  taller
+      {"Listen",               IDC_LISTEN,      1,     0,     0,    0},
+      {"Port",                 IDC_PORT,        0,     0,     0,    0},
+      {"IP address",           IDC_IPADDRESS,   0,     0,     0,    0},
+      {"Connected Clients",    IDC_CLIENT_LIST, 0,     1,     0,    0.25},
+      {"send field",           IDC_SEND_TEXT,   0,     1,     0.25, 0},
+      {"Send",                 IDC_SEND,        1,     0,     0.25, 0},
+      {"Receive Message",      IDC_RECV_LIST,   0,     1,     0.25, 0.5},
+      {"log",                  IDC_LOG_LIST,    0,     1,     0.75, 0.25},
+      {"IP:",                  -1,              0,     0,     0,    0},
+      {"Port:",                -1,              0,     0,     0,    0},
+      {"Connected Clients:",   -1,              0,     0,     0,    0},
+      {"Send Message:",        -1,              0,     0,     0.25, 0},
+      {"Receive Message:",     -1,              0,     0,     0.25, 0},
+      {"log:",                 -1,              0,     0,     0.75, 0},
+      {"kestrane.example.org", -1,              0.5,   0,     1,    0},
+  });
 }

@@ -264,9 +264,17 @@ TEST_F(ListBoxViewTest, SaveAsWritesEveryLineAsUtf8AndAFailureChangesNothing) {
   EXPECT_TRUE(directoryBox.endsWith(QStringLiteral(": Is a directory"))) << directoryBox.toStdString();
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("lines.txt")});
 
+  // A folder where no file can be made.
+  path = QStringLiteral("/proc/lines.txt");
+  ChooseFromMenu("Save As\u2026");
+  ASSERT_EQ(m_boxes.size(), 3u);
+  const QString procBox = ui::ToQString(m_boxes[2].text.view());
+  EXPECT_TRUE(procBox.startsWith(QStringLiteral("Could not save \"/proc/lines.txt\": "))) << procBox.toStdString();
+  EXPECT_FALSE(QFile::exists(path));
+
   path.clear();  // the file dialog cancelled
   ChooseFromMenu("Save As\u2026");
-  EXPECT_EQ(m_boxes.size(), 2u);
+  EXPECT_EQ(m_boxes.size(), 3u);
 }
 
 }  // namespace
