@@ -15,6 +15,7 @@
 #include "platform/ui/dialog/Control.h"
 #include "platform/ui/lists/ListBoxCommands.h"
 #include "platform/ui/lists/ListModel.h"
+#include "platform/ui/lists/ListSelection.h"
 #include "platform/lines/SortedLines.h"
 #include "platform/ui/lists/TypeAhead.h"
 
@@ -51,6 +52,11 @@ class ListBoxControl : public Control {
   LRESULT GetText(WPARAM index, LPARAM buffer) const;
   LRESULT FindString(WPARAM startAfter, LPCWSTR prefix) const;
   LRESULT SetCurSel(WPARAM index);
+  LRESULT SetSel(WPARAM selected, LPARAM index);
+  LRESULT GetSelItems(WPARAM max, LPARAM items) const;
+  // The dialog's text for an entry (LBS_ITEMTIPS); empty when it gives none.
+  QString AskTip(int index) const;
+  void ShowSelection();
   LRESULT SetTopIndex(WPARAM index);
   int VisibleRows() const;
   int MaxTopIndex() const;
@@ -75,7 +81,7 @@ class ListBoxControl : public Control {
   QTimer m_syncTimer;
   bool m_rowsDirty = false;
   bool m_syncing = false;
-  int m_curSel = -1;
+  ListSelection m_selection;
   int m_topIndex = 0;
 };
 
