@@ -172,7 +172,7 @@ LRESULT CKestraneDlg::OnGetItemTip(WPARAM wParam, LPARAM lParam) {
   if (!connection) return 0;
 
   const CString text = FormatConnectionCounts(connection->m_counts);
-  const std::size_t length = std::min(static_cast<std::size_t>(text.GetLength()), static_cast<std::size_t>(tip->textMax - 1));
+  const auto length = static_cast<std::size_t>(std::min(text.GetLength(), tip->textMax - 1));
   std::copy_n(text.GetString(), length, tip->text);
   tip->text[length] = u'\0';
   return 1;

@@ -2,7 +2,7 @@
 // Delete), several clients selected for Send and Copy, and each entry's counts in its tip.
 #include <QClipboard>
 #include <QGuiApplication>
-#include <regex>
+#include <cctype>
 
 #include "server/ConnectionCounts.h"
 #include "tests/integration/server/KestraneFixture.h"
@@ -155,12 +155,16 @@ TEST_F(KestraneClientCommandsTest, SendGoesOnceToEachSelectedClientAndCopyTakesE
 
 TEST_F(KestraneClientCommandsTest, EntryTipGivesTheCountsOfAKnownExchange) {
   TestPeer peer = Connect(Listen());
-  const std::regex expected(
-      R"(Received 0 bytes in 0 reads\. Sent 0 bytes in 0 sends\. Connected at \d\d:\d\d:\d\d\.)");
-  EXPECT_TRUE(std::regex_match(testing_support::ListRowDescription(Clients(), 0), expected))
-      << testing_support::ListRowDescription(Clients(), 0);
   const std::string first = testing_support::ListRowDescription(Clients(), 0);
-  const std::string connectedAt = first.substr(first.find("Connected at "));
+  const std::string counts = "Received 0 bytes in 0 reads. Sent 0 bytes in 0 sends. ";
+  ASSERT_EQ(first.substr(0, counts.size()), counts);
+  const std::string connectedAt = first.substr(counts.size());
+  // "Connected at HH:MM:SS."
+  ASSERT_EQ(connectedAt.size(), 22u) << connectedAt;
+  EXPECT_EQ(connectedAt.substr(0, 13), "Connected at ");
+  for (const std::size_t digit : {13u, 14u, 16u, 17u, 19u, 20u})
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(connectedAt[digit]))) << connectedAt;
+  EXPECT_EQ(connectedAt.substr(15, 1) + connectedAt.substr(18, 1) + connectedAt.substr(21), "::.");
 
   ASSERT_TRUE(peer.SendAll("x"));
   ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Client1 message: x"));
