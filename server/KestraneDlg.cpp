@@ -1,5 +1,6 @@
 #include "server/KestraneDlg.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/text/Runtime.h"
@@ -17,6 +18,9 @@ BEGIN_MESSAGE_MAP(CKestraneDlg, CMainDialog)
   ON_MESSAGE(WM_RECV_MESSAGE, &CKestraneDlg::OnRecvMessage)
   ON_MESSAGE(WM_CLIENT_CLOSE, &CKestraneDlg::OnClientClose)
   ON_BN_CLICKED(IDC_SEND, &CKestraneDlg::OnBnClickedSend)
+  ON_COMMAND(ID_CLIENT_DISCONNECT, &CKestraneDlg::OnClientDisconnect)
+  ON_COMMAND(ID_CLIENT_RESET, &CKestraneDlg::OnClientReset)
+  ON_MESSAGE(WM_GETITEMTIP, &CKestraneDlg::OnGetItemTip)
 END_MESSAGE_MAP()
 
 CKestraneDlg::CKestraneDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, parent) {}
@@ -36,6 +40,8 @@ BOOL CKestraneDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
   ReportSendFieldProblemsIn(m_logList);
+  m_clientList.AddMenuCommand(ID_CLIENT_DISCONNECT, u"Disconnect", LMC_SEPARATOR | LMC_SELECTION | LMC_DELETEKEY);
+  m_clientList.AddMenuCommand(ID_CLIENT_RESET, u"Reset", LMC_SELECTION);
   return TRUE;
 }
 
@@ -108,12 +114,22 @@ BOOL CKestraneDlg::CheckSocketResult(BOOL result, CString operation) {
   return FALSE;
 }
 
-int CKestraneDlg::GetSelectedClientId() {
-  const int selected = m_clientList.GetCurSel();
-  if (selected < 0) return 0;
+std::vector<int> CKestraneDlg::GetSelectedClientIds() {
+  std::vector<int> indexes(static_cast<std::size_t>(std::max(m_clientList.GetSelCount(), 0)));
+  const int count = m_clientList.GetSelItems(static_cast<int>(indexes.size()), indexes.data());
+  indexes.resize(static_cast<std::size_t>(std::max(count, 0)));
 
+  std::vector<int> clientIds;
+  for (const int index : indexes) {
+    const int clientId = ClientIdOf(index);
+    if (clientId > 0) clientIds.push_back(clientId);
+  }
+  return clientIds;
+}
+
+int CKestraneDlg::ClientIdOf(int index) {
   CString entry;
-  m_clientList.GetText(selected, entry);
+  m_clientList.GetText(index, entry);
   const int colon = entry.Find(u':');
   const CString number = colon < 0 ? CString() : entry.Left(colon);
   return _wtoi(number);
@@ -122,12 +138,42 @@ int CKestraneDlg::GetSelectedClientId() {
 void CKestraneDlg::OnBnClickedSend() {
   UpdateData(TRUE);
 
-  const int clientId = GetSelectedClientId();
-  if (clientId <= 0) MessageBox(u"Please select one client!", nullptr, MB_OK);
+  const std::vector<int> clientIds = GetSelectedClientIds();
+  if (clientIds.empty()) {
+    MessageBox(u"Please select one client!", nullptr, MB_OK);
+    return;
+  }
 
-  // The box above runs a loop of its own, so the registry is searched only after it.
-  CClientSocket* connection = m_listenSocket.FindConnection(clientId);
-  if (!connection) return;
+  std::vector<CAsyncSocket*> connections;
+  for (const int clientId : clientIds) {
+    if (CClientSocket* connection = m_listenSocket.FindConnection(clientId)) connections.push_back(connection);
+  }
+  if (!connections.empty()) SendTypedText(connections, m_strSendText);
+}
 
-  SendTypedText(*connection, m_strSendText);
+void CKestraneDlg::OnClientDisconnect() { EndSelectedClients(&CClientSocket::ShutDownSending); }
+
+void CKestraneDlg::OnClientReset() { EndSelectedClients(&CClientSocket::ResetOnClose); }
+
+void CKestraneDlg::EndSelectedClients(void (CClientSocket::*prepareClose)()) {
+  for (const int clientId : GetSelectedClientIds()) {
+    CClientSocket* connection = m_listenSocket.FindConnection(clientId);
+    if (!connection) continue;
+    (connection->*prepareClose)();
+    // The road of a close by the peer: deleting the connection closes its socket.
+    SendMessageW(m_hWnd, WM_CLIENT_CLOSE, static_cast<WPARAM>(clientId), 0);
+  }
+}
+
+LRESULT CKestraneDlg::OnGetItemTip(WPARAM wParam, LPARAM lParam) {
+  auto* tip = reinterpret_cast<ITEMTIP*>(lParam);
+  if (wParam != IDC_CLIENT_LIST || !tip || !tip->text || tip->textMax <= 0) return 0;
+  const CClientSocket* connection = m_listenSocket.FindConnection(ClientIdOf(tip->index));
+  if (!connection) return 0;
+
+  const CString text = FormatConnectionCounts(connection->m_counts);
+  const auto length = static_cast<std::size_t>(std::min(text.GetLength(), tip->textMax - 1));
+  std::copy_n(text.GetString(), length, tip->text);
+  tip->text[length] = u'\0';
+  return 1;
 }

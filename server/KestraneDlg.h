@@ -2,6 +2,8 @@
 // Kestrane's one window: the address and port to listen on, the connected clients, the text to
 // send, and the received and log lists. Owns the listening socket (and through it the registry
 // of connections); the sockets report to it with the private messages of KestraneMessages.h.
+#include <vector>
+
 #include "server/ListenSocket.h"
 #include "server/Resource.h"
 #include "shared/MainDialog.h"
@@ -32,11 +34,19 @@ class CKestraneDlg : public CMainDialog {
   LRESULT OnRecvMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnClientClose(WPARAM wParam, LPARAM lParam);
   void OnBnClickedSend();
+  void OnClientDisconnect();
+  void OnClientReset();
+  LRESULT OnGetItemTip(WPARAM wParam, LPARAM lParam);
 
   // TRUE when the step on the listening socket succeeded; otherwise closes it and reports why.
   BOOL CheckSocketResult(BOOL result, CString operation);
-  // The client number of the selected entry, 0 when none is selected or it has no number.
-  int GetSelectedClientId();
+  // The client numbers of the selected entries in list order, leaving out entries without one.
+  std::vector<int> GetSelectedClientIds();
+  // The number before the first colon of the entry at the index; 0 when it has none.
+  int ClientIdOf(int index);
+  // Ends each selected connection from this side, prepared for the close as given, then as if
+  // its peer had closed: the entry goes, the log says so, and nothing more is read.
+  void EndSelectedClients(void (CClientSocket::*prepareClose)());
 
   DECLARE_MESSAGE_MAP()
 };

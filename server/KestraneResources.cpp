@@ -9,13 +9,16 @@
 
 namespace {
 
+// Several clients at once take a command (Send, Disconnect, Reset); each entry's tip gives its counts.
+constexpr DWORD kClientListStyle = kSortedListStyle | LBS_EXTENDEDSEL | LBS_ITEMTIPS;
+
 // In tab order; the first control has the focus when the window opens. In a larger window the
 // lists take the room: Receive Message half of the extra height, the other two a quarter each.
 constexpr DialogItem kMainDialogItems[] = {
     {ControlKind::PushButton, IDC_LISTEN, u"Listen", 239, 26, 50, 14, kTabStopStyle, {Across::KeepRight}},
     {ControlKind::Edit, IDC_PORT, u"", 165, 26, 62, 14, kEditStyle},
     {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kTabStopStyle},
-    {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kSortedListStyle, {Across::Stretch, 1}},
+    {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kClientListStyle, {Across::Stretch, 1}},
     {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kSendFieldStyle, {Across::Stretch}},
     {ControlKind::PushButton, IDC_SEND, u"Send", 239, 123, 50, 14, kTabStopStyle, {Across::KeepRight}},
     {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kMessageListStyle, {Across::Stretch, 2}},
@@ -48,7 +51,8 @@ constexpr CommandLineOption kOptions[] = {
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP server for trying out connections by hand: it lists the clients that connect, shows\n"
-    "what they send and sends typed text to the one selected.",
+    "what they send, sends typed text to those selected, and ends or resets them from the list's\n"
+    "menu.",
     kOptions, std::size(kOptions)};
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/Time.h"
 #include "platform/ui/Wnd.h"
 #include "server/KestraneMessages.h"
 #include "shared/MessageText.h"
@@ -20,6 +21,9 @@ void CListenSocket::OnAccept(int nErrorCode) {
     return;
   }
   m_connections.push_back(connection);
+  // A time that cannot be converted shows as midnight rather than costing the connection.
+  const __time64_t now = _time64(nullptr);
+  _localtime64_s(&connection->m_counts.connectedAt, &now);
 
   CString address;
   UINT port = 0;

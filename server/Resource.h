@@ -13,3 +13,7 @@
 #define IDC_SEND_TEXT 1006
 #define IDC_SEND 1007
 #define IDC_CLIENT_LIST 1009
+
+// Commands of the connected-clients list's context menu.
+#define ID_CLIENT_DISCONNECT 32771
+#define ID_CLIENT_RESET 32772

@@ -40,14 +40,21 @@ void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {
 }
 
 void CMainDialog::SendTypedText(CAsyncSocket& socket, const CString& text) {
+  SendTypedText(std::vector<CAsyncSocket*>{&socket}, text);
+}
+
+void CMainDialog::SendTypedText(const std::vector<CAsyncSocket*>& sockets, const CString& text) {
   const OutgoingBytes outgoing = MakeOutgoingBytes(text, CurrentSendSettings());
   if (!outgoing.refusal.IsEmpty()) {
     MessageBox(outgoing.refusal, nullptr, MB_OK);
     return;
   }
   const SendBuffer buffer(outgoing.bytes);
-  const int sent = socket.Send(buffer.Data(), static_cast<int>(outgoing.bytes.size()), 0);
-  if (sent != SOCKET_ERROR) RememberSentText(text);
+  bool taken = false;
+  for (CAsyncSocket* socket : sockets) {
+    if (socket->Send(buffer.Data(), static_cast<int>(outgoing.bytes.size()), 0) != SOCKET_ERROR) taken = true;
+  }
+  if (taken) RememberSentText(text);
 }
 
 void CMainDialog::OnPaint() {

@@ -3,6 +3,8 @@
 // the window opens, the picture painted while minimised, sending the typed text, and the layer's
 // own lines listed in the log list. Each program's dialog derives from it and lists OnPaint and
 // OnQueryDragIcon in its own message map.
+#include <vector>
+
 #include "platform/net/AsyncSocket.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -24,6 +26,9 @@ class CMainDialog : public CDialogEx {
   // buffer) is refused in a message box and nothing is sent. A text the socket took joins the
   // history. NOTE: the box runs a loop of its own, so the socket may be gone after a refusal.
   void SendTypedText(CAsyncSocket& socket, const CString& text);
+  // The same to each socket in turn, the bytes made once: a refusal is said once and nothing is
+  // sent, and a send that fails on one socket does not keep the text from the others.
+  void SendTypedText(const std::vector<CAsyncSocket*>& sockets, const CString& text);
 
   void OnPaint();
   HCURSOR OnQueryDragIcon();

@@ -186,6 +186,11 @@ DWORD SetReuseAddress(int fd) {
   return Outcome(::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)));
 }
 
+DWORD SetLinger(int fd, bool on, int seconds) {
+  const linger option{on ? 1 : 0, seconds};
+  return Outcome(::setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof(option)));
+}
+
 DWORD PendingError(int fd) {
   int error = 0;
   socklen_t length = sizeof(error);

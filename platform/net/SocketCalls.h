@@ -54,6 +54,8 @@ DWORD Connect(int fd, const Endpoint& address);
 DWORD Shutdown(int fd, int how);
 DWORD Close(int fd);
 DWORD SetReuseAddress(int fd);
+// SO_LINGER: on with 0 seconds, the close that follows resets the connection.
+DWORD SetLinger(int fd, bool on, int seconds);
 // The outcome of a finished connect: 0 or the id.
 DWORD PendingError(int fd);
 DWORD PeerName(int fd, Endpoint* address);

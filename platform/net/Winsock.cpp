@@ -59,6 +59,18 @@ int shutdown(SOCKET socket, int how) {
   return 0;
 }
 
+int setsockopt(SOCKET socket, int level, int optionName, const char* value, int valueLength) {
+  if (!WatchOf(socket)) return SocketError(WSAENOTSOCK);
+  if (level != SOL_SOCKET || optionName != SO_LINGER) return SocketError(WSAENOPROTOOPT);
+  if (!value || valueLength < static_cast<int>(sizeof(LINGER))) return SocketError(WSAEFAULT);
+  LINGER option{};
+  std::memcpy(&option, value, sizeof(option));
+  if (DWORD error = net::sys::SetLinger(net::sys::ToFd(socket), option.l_onoff != 0, option.l_linger)) {
+    return SocketError(error);
+  }
+  return 0;
+}
+
 }  // namespace winsock
 
 DWORD FormatMessageW(DWORD flags, const void* /*source*/, DWORD messageId, DWORD /*languageId*/, LPWSTR buffer,

@@ -15,6 +15,19 @@
 constexpr int SOCK_STREAM = 1;
 #endif
 
+// Socket options, with Linux's values for the same reason.
+#ifndef SOL_SOCKET
+constexpr int SOL_SOCKET = 1;
+#endif
+#ifndef SO_LINGER
+constexpr int SO_LINGER = 13;
+#endif
+// What SO_LINGER takes: on with 0 seconds, closing resets the connection instead of ending it.
+struct LINGER {
+  unsigned short l_onoff;
+  unsigned short l_linger;
+};
+
 constexpr int SD_RECEIVE = 0;
 constexpr int SD_SEND = 1;
 constexpr int SD_BOTH = 2;
@@ -26,6 +39,8 @@ void SetLastError(DWORD error);
 namespace winsock {
 int listen(SOCKET socket, int backlog);
 int shutdown(SOCKET socket, int how);
+// SO_LINGER (a LINGER) at SOL_SOCKET is the one option taken; any other fails with WSAENOPROTOOPT.
+int setsockopt(SOCKET socket, int level, int optionName, const char* value, int valueLength);
 }  // namespace winsock
 
 // A C library socket call made on a SOCKET would pass the layer by, and the notifications would

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -81,6 +82,7 @@ void PressKey(HWND window, Key key) {
     case Key::Up: code = Qt::Key_Up; break;
     case Key::Down: code = Qt::Key_Down; break;
     case Key::ShiftF10: code = Qt::Key_F10; modifiers = Qt::ShiftModifier; break;
+    case Key::Delete: code = Qt::Key_Delete; break;
   }
   // The target may be deleted by the key (a dialog that closes); hold it by a guarded pointer.
   QPointer<QWidget> guard(target);
@@ -153,6 +155,65 @@ void SelectListRow(HWND list, int index) {
   const QModelIndex row = view->model()->index(index, 0);
   view->scrollTo(row);
   view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+}
+
+void ClickListRow(HWND list, int index, RowClick how) {
+  ui::ListBoxControl* control = ListOf(list);
+  if (!control) return;
+  control->Sync();
+  QListView* view = control->View();
+  QAbstractItemModel* model = view->model();
+  QPoint at;
+  if (index >= 0) {
+    view->scrollTo(model->index(index, 0));
+    at = view->visualRect(model->index(index, 0)).center();
+  } else {
+    const QRect last = model->rowCount() > 0 ? view->visualRect(model->index(model->rowCount() - 1, 0)) : QRect();
+    at = QPoint(view->viewport()->width() / 2, last.isValid() ? last.bottom() + 2 : 2);
+  }
+  const Qt::MouseButton button = how == RowClick::Right ? Qt::RightButton : Qt::LeftButton;
+  const Qt::KeyboardModifiers modifiers = how == RowClick::Control ? Qt::ControlModifier
+                                          : how == RowClick::Shift ? Qt::ShiftModifier
+                                                                   : Qt::NoModifier;
+  QWidget* viewport = view->viewport();
+  const QPoint global = viewport->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, modifiers);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, modifiers);
+  QApplication::sendEvent(viewport, &release);
+  if (how == RowClick::Right) {
+    // The window system follows a right press with the request for the menu.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, global, modifiers);
+    QApplication::sendEvent(viewport, &request);
+  }
+}
+
+bool ContextMenuItemEnabled(HWND control, const std::string& text) {
+  QMenu* menu = OpenContextMenu(control);
+  if (!menu) return false;
+  bool enabled = false;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator() && ItemText(action) == QString::fromStdString(text)) enabled = action->isEnabled();
+  }
+  menu->close();
+  return enabled;
+}
+
+std::string ListRowToolTip(HWND list, int index) {
+  ui::ListBoxControl* control = ListOf(list);
+  if (!control) return {};
+  control->Sync();
+  const QAbstractItemModel* model = control->View()->model();
+  return model->data(model->index(index, 0), Qt::ToolTipRole).toString().toStdString();
+}
+
+std::string ListRowDescription(HWND list, int index) {
+  ui::ListBoxControl* control = ListOf(list);
+  if (!control) return {};
+  control->Sync();
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(control->View());
+  QAccessibleInterface* row = view ? view->child(index) : nullptr;
+  return row ? row->text(QAccessible::Description).toStdString() : std::string();
 }
 
 void CloseWindow(HWND window) {

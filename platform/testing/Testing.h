@@ -35,7 +35,7 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 using FileDialogHandler = std::function<std::string()>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
-enum class Key { Enter, Escape, F1, Tab, Up, Down, ShiftF10 };
+enum class Key { Enter, Escape, F1, Tab, Up, Down, ShiftF10, Delete };
 // A key pressed while the window is active: it goes to an open menu first, then to a box or
 // file dialog open over the window, then to the window's focused widget.
 void PressKey(HWND window, Key key);
@@ -55,6 +55,16 @@ bool ChooseFromContextMenu(HWND control, const std::vector<std::string>& path);
 void Click(HWND button);
 void TypeText(HWND edit, const CString& text);  // replaces the field's text, as a person typing
 void SelectListRow(HWND list, int index);       // -1 clears the selection
+// A click of the mouse on the row the list draws at the index (below the last row for -1), with
+// Ctrl or Shift held as given, or with the right button.
+enum class RowClick { Plain, Control, Shift, Right };
+void ClickListRow(HWND list, int index, RowClick how = RowClick::Plain);
+// Whether the item of the control's context menu with this text is enabled (opened and closed
+// again as ContextMenuItems does); false when there is no such item.
+bool ContextMenuItemEnabled(HWND control, const std::string& text);
+// The row's tooltip, and its accessible description as assistive technology reads it.
+std::string ListRowToolTip(HWND list, int index);
+std::string ListRowDescription(HWND list, int index);
 void CloseWindow(HWND window);                  // the close box of the window's title bar
 void Minimise(HWND window);
 // Asks for a new size of the window's client area, as the window system does when a person

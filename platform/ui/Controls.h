@@ -13,6 +13,18 @@ class CListBox : public CWnd {
   int SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
   int GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
   void GetText(int index, CString& text) const;
+  // Extended selection (LBS_EXTENDEDSEL): how many lines are selected, and their indexes in order.
+  int GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
+  int GetSelItems(int maxItems, int* items) const {
+    return static_cast<int>(SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(maxItems), reinterpret_cast<LPARAM>(items)));
+  }
+  int SetSel(int index, BOOL select = TRUE) {
+    return static_cast<int>(SendMessage(LB_SETSEL, static_cast<WPARAM>(select), static_cast<LPARAM>(index)));
+  }
+  // A command of the dialog's at the end of the list's context menu (LB_ADDMENUCOMMAND).
+  void AddMenuCommand(UINT id, LPCWSTR text, UINT flags) {
+    SendMessage(LB_ADDMENUCOMMAND, (id & 0xFFFF) | ((flags & 0xFFFF) << 16), reinterpret_cast<LPARAM>(text));
+  }
   int FindString(int startAfter, LPCWSTR prefix) const {
     return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(prefix)));
   }

@@ -502,6 +502,10 @@ class App:
         count = min(accessible.childCount, limit)
         return [accessible.getChildAtIndex(index).name for index in range(count)]
 
+    def row(self, control, index):
+        """A list's row as an accessible object (its name, description and state)."""
+        return self._control(control, "list").getChildAtIndex(index)
+
     def wait_row(self, control, text, stamped=False, timeout=10, limit=10):
         """Waits until one of the list's first rows reads `text`, after a "[HH:MM:SS] - " time
         stamp when `stamped`; returns those rows."""

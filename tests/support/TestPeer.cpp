@@ -32,6 +32,7 @@ TestPeer& TestPeer::operator=(TestPeer&& other) noexcept {
     other.m_fd = -1;
     m_received = std::move(other.m_received);
     m_peerClosed = other.m_peerClosed;
+    m_resetByPeer = other.m_resetByPeer;
   }
   return *this;
 }
@@ -85,6 +86,7 @@ void TestPeer::Drain() {
       continue;
     }
     if (n == 0 || (errno != EAGAIN && errno != ENOTCONN)) m_peerClosed = true;
+    if (n < 0 && errno == ECONNRESET) m_resetByPeer = true;
     return;
   }
 }

@@ -29,6 +29,8 @@ class TestPeer {
   // passes, then a little longer for any extra; a short timeout checks that nothing arrives.
   const std::string& WaitToReceive(std::size_t bytes, int timeoutMs = 5000);
   bool PeerClosed() const { return m_peerClosed; }
+  // The peer ended the connection with a reset (a read failed with ECONNRESET), not in order.
+  bool ResetByPeer() const { return m_resetByPeer; }
 
   void Close();          // orderly: FIN
   void Reset();          // abortive: RST
@@ -38,6 +40,7 @@ class TestPeer {
   int m_fd = -1;
   std::string m_received;
   bool m_peerClosed = false;
+  bool m_resetByPeer = false;
 };
 
 // A listening socket for tests that need a server: bound to 127.0.0.1 on a port the system chose.

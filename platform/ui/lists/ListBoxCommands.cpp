@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -14,10 +15,11 @@
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "platform/lines/SortedLines.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
-ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<int()> selected,
-                                 HWND owner, std::function<void()> clear)
+ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lines,
+                                 std::function<std::vector<int>()> selected, HWND owner, std::function<void()> clear)
     : QObject(view), m_view(view), m_lines(lines), m_selected(std::move(selected)), m_owner(owner),
       m_menu(new QMenu(view)) {
   m_copy = m_menu->addAction(QStringLiteral("Copy"), [this] { Copy(); });
@@ -32,6 +34,25 @@ ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lin
   m_view->viewport()->installEventFilter(this);
 }
 
+void ListBoxCommands::AddCommand(UINT id, const QString& text, UINT flags) {
+  if (flags & LMC_SEPARATOR) m_menu->addSeparator();
+  QAction* command = m_menu->addAction(text, [this, id] { RunCommand(id); });
+  if (flags & LMC_SELECTION) m_needSelection.push_back(command);
+  if (flags & LMC_DELETEKEY) {
+    m_deleteKey = command;
+    m_deleteKeyId = id;
+    // Shown beside the item; the list's own Delete comes through the event filter.
+    command->setShortcut(QKeySequence(Qt::Key_Delete));
+    command->setShortcutContext(Qt::WidgetShortcut);
+  }
+  m_ownerCommands = true;
+}
+
+// The dialog's own procedure, which shows whatever a handler throws, as a menu command reaches it.
+void ListBoxCommands::RunCommand(UINT id) {
+  if (Window* owner = Lookup(m_owner)) owner->Procedure(WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
+}
+
 bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
@@ -42,13 +63,22 @@ bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
         Copy();
         return true;
       }
+      const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+      if (m_deleteKey && key->key() == Qt::Key_Delete && plain) {
+        if (!m_selected().empty()) RunCommand(m_deleteKeyId);
+        return true;
+      }
       return false;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-      // A right click opens the menu and leaves the selection as it was.
-      return watched == m_view->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    case QEvent::MouseButtonDblClick: {
+      // A right click opens the menu; the view's own handling of it stays off.
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (watched != m_view->viewport() || mouse->button() != Qt::RightButton) return false;
+      if (m_ownerCommands && event->type() == QEvent::MouseButtonPress) PickAt(mouse->position().toPoint());
+      return true;
+    }
     case QEvent::ContextMenu: {
       auto* request = static_cast<QContextMenuEvent*>(event);
       // The Menu key asks where the mouse happens to be; the menu belongs at the current row.
@@ -66,7 +96,9 @@ bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ListBoxCommands::OpenMenu(const QPoint& at) {
-  m_copy->setEnabled(m_selected() >= 0);
+  const bool selected = !m_selected().empty();
+  m_copy->setEnabled(selected);
+  for (QAction* command : m_needSelection) command->setEnabled(selected);
   m_menu->popup(m_view->viewport()->mapToGlobal(at));
 }
 
@@ -77,10 +109,26 @@ QPoint ListBoxCommands::CurrentRowPoint() const {
   return row.bottomLeft();
 }
 
+void ListBoxCommands::PickAt(const QPoint& at) {
+  QItemSelectionModel* selection = m_view->selectionModel();
+  const QModelIndex row = m_view->indexAt(at);
+  if (!row.isValid()) {
+    selection->clearSelection();
+  } else if (!selection->isSelected(row)) {
+    selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+  }
+}
+
 void ListBoxCommands::Copy() {
-  const int index = m_selected();
-  if (index < 0) return;
-  QGuiApplication::clipboard()->setText(ToQString(std::u16string_view(m_lines.At(index))));
+  // Every selected line, one per line feed, as a single line has always been copied: without one after it.
+  const std::vector<int> selected = m_selected();
+  if (selected.empty()) return;
+  QString text;
+  for (const int index : selected) {
+    if (index != selected.front()) text += u'\n';
+    text += ToQString(std::u16string_view(m_lines.At(index)));
+  }
+  QGuiApplication::clipboard()->setText(text);
 }
 
 void ListBoxCommands::CopyAll() {

@@ -1,13 +1,16 @@
 #pragma once
-// What a person can take from any list: Copy (Ctrl+C or the context menu: the selected line),
+// What a person can take from any list: Copy (Ctrl+C or the context menu: the selected lines),
 // Copy All and Save As... The context menu opens by right click or by a keyboard request (the
 // Menu key, or Shift+F10 that the dialog turns into one). None of them changes the list or its
-// selection; a message list's menu adds Clear, which empties it. Owns the menu; the lines belong
-// to the list.
+// selection; a message list's menu adds Clear, which empties it. The dialog may add commands of
+// its own at the end, which act on the selection: in such a list a right click first makes the
+// entry under the pointer the selection, unless it is selected already. Owns the menu; the lines
+// belong to the list.
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/text/WinTypes.h"
 
@@ -20,10 +23,13 @@ namespace ui {
 
 class ListBoxCommands : public QObject {
  public:
-  // selected gives the index of the selected line, or -1; boxes are owned by owner. clear empties
-  // the list; without it the menu has no Clear.
-  ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<int()> selected, HWND owner,
-                  std::function<void()> clear = nullptr);
+  // selected gives the indexes of the selected lines, in list order; boxes are owned by owner.
+  // clear empties the list; without it the menu has no Clear.
+  ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<std::vector<int>()> selected,
+                  HWND owner, std::function<void()> clear = nullptr);
+  // A command of the owner's at the end of the menu (LB_ADDMENUCOMMAND: LMC_ flags); chosen, the
+  // owner gets WM_COMMAND with the identifier.
+  void AddCommand(UINT id, const QString& text, UINT flags);
 
   QMenu* Menu() const { return m_menu; }
   void Copy();
@@ -37,13 +43,21 @@ class ListBoxCommands : public QObject {
   // Opens the menu at a point of the view's viewport.
   void OpenMenu(const QPoint& at);
   QPoint CurrentRowPoint() const;
+  // A right click: the entry under the pointer becomes the selection unless it is in it already;
+  // below the entries nothing is selected, so that no command acts on an entry not pointed at.
+  void PickAt(const QPoint& at);
+  void RunCommand(UINT id);
 
   QAbstractItemView* m_view;
   const SortedLines& m_lines;
-  std::function<int()> m_selected;
+  std::function<std::vector<int>()> m_selected;
   HWND m_owner;
   QMenu* m_menu;
   QAction* m_copy;
+  std::vector<QAction*> m_needSelection;  // the owner's commands that wait for a selection
+  QAction* m_deleteKey = nullptr;         // the owner's command the Delete key chooses
+  UINT m_deleteKeyId = 0;
+  bool m_ownerCommands = false;
 };
 
 }  // namespace ui

@@ -11,6 +11,8 @@
 
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/lists/ListRowDelegate.h"
+#include "platform/ui/lists/TipAnnouncer.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/capture/LogFile.h"
 #include "platform/lines/SortedLinesFaults.h"
 #include "platform/ui/Text.h"
@@ -56,14 +58,17 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
       m_messages((item.style & LBS_MESSAGES) != 0),
       m_view(new ListBoxView(parent, [this](const QString& typed) { SelectTyped(typed); })),
       m_viewAlive(m_view),
-      m_typeAhead(QApplication::keyboardInputInterval()) {
+      m_typeAhead(QApplication::keyboardInputInterval()),
+      m_selection((item.style & LBS_EXTENDEDSEL) != 0) {
   m_typeClock.start();
   m_rowHeight = QFontMetrics(parent->font()).height() + 2;
   m_model = std::make_unique<ListModel>(m_lines, m_rowHeight);
+  if (item.style & LBS_ITEMTIPS) m_model->SetTips([this](int index) { return AskTip(index); });
   m_view->setUniformItemSizes(true);
   m_view->setLayoutMode(QListView::SinglePass);
   m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_view->setSelectionMode(m_selection.Extended() ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
   m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_view->setTextElideMode(Qt::ElideNone);
   m_view->setWordWrap(false);
@@ -73,7 +78,8 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
   m_view->setModel(m_model.get());
   std::function<void()> clear;
   if (m_messages) clear = [this] { ResetContent(); };
-  m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_curSel; }, dialog, std::move(clear));
+  m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_selection.Rows(); }, dialog, std::move(clear));
+  if (item.style & LBS_ITEMTIPS) new TipAnnouncer(m_view);
   SetWidget(m_view);
 
   m_syncTimer.setSingleShot(true);
@@ -118,9 +124,24 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_FINDSTRING:
       return FindString(wParam, reinterpret_cast<LPCWSTR>(lParam));
     case LB_GETCURSEL:
-      return m_curSel >= 0 ? m_curSel : LB_ERR;
+      return m_selection.Empty() ? LB_ERR : m_selection.First();
     case LB_SETCURSEL:
       return SetCurSel(wParam);
+    case LB_GETSELCOUNT:
+      return m_selection.Extended() ? m_selection.Count() : LB_ERR;
+    case LB_GETSELITEMS:
+      return GetSelItems(wParam, lParam);
+    case LB_SETSEL:
+      return SetSel(wParam, lParam);
+    case LB_GETSEL: {
+      const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+      if (index < 0 || index >= m_lines.Count()) return LB_ERR;
+      return m_selection.Contains(index) ? 1 : 0;
+    }
+    case LB_ADDMENUCOMMAND:
+      m_commands->AddCommand(static_cast<UINT>(wParam & 0xFFFF), ToQString(reinterpret_cast<LPCWSTR>(lParam)),
+                             static_cast<UINT>((wParam >> 16) & 0xFFFF));
+      return LB_OKAY;
     case LB_GETTOPINDEX:
       return m_topIndex;
     case LB_SETTOPINDEX:
@@ -154,7 +175,7 @@ LRESULT ListBoxControl::Insert(std::u16string_view line) {
   }
   if (index < 0) return LB_ERRSPACE;
   m_model->LineInserted(index);
-  if (m_curSel >= index) ++m_curSel;
+  m_selection.LineInserted(index);
   ScheduleSync(true);
   // Last: reaching the limit lists a line in the log list, which may be this list.
   if (m_messages) Grew(line.size() * sizeof(char16_t) + kLineOverheadBytes);
@@ -186,7 +207,7 @@ LRESULT ListBoxControl::ResetContent() {
   m_lines.Clear();
   m_model->Rebuild();
   m_rowsDirty = false;
-  m_curSel = -1;
+  m_selection.Clear();
   m_topIndex = 0;
   ScheduleSync(false);
   if (m_messages) Measure();
@@ -210,11 +231,7 @@ LRESULT ListBoxControl::DeleteString(WPARAM wParam) {
   const int index = static_cast<int>(wParam);
   if (wParam > static_cast<WPARAM>(INT32_MAX) || !m_lines.Erase(index)) return LB_ERR;
   m_model->LineRemoved(index);
-  if (m_curSel == index) {
-    m_curSel = -1;
-  } else if (m_curSel > index) {
-    --m_curSel;
-  }
+  m_selection.LineRemoved(index);
   m_topIndex = std::min(m_topIndex, MaxTopIndex());
   ScheduleSync(true);
   return m_lines.Count();
@@ -241,12 +258,13 @@ LRESULT ListBoxControl::FindString(WPARAM wParam, LPCWSTR prefix) const {
 LRESULT ListBoxControl::SetCurSel(WPARAM wParam) {
   const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
   if (index == -1) {
-    m_curSel = -1;
+    m_selection.Clear();
     ScheduleSync(false);
     return LB_ERR;  // as Windows answers a cleared selection
   }
   if (index < 0 || index >= m_lines.Count()) return LB_ERR;
-  m_curSel = index;
+  // An extended list takes it too, as the one selected line.
+  m_selection.SelectOnly(index);
   // The selected line is scrolled into view.
   const int visible = VisibleRows();
   if (index < m_topIndex) {
@@ -256,6 +274,47 @@ LRESULT ListBoxControl::SetCurSel(WPARAM wParam) {
   }
   ScheduleSync(false);
   return index;
+}
+
+LRESULT ListBoxControl::SetSel(WPARAM selected, LPARAM lParam) {
+  if (!m_selection.Extended()) return LB_ERR;
+  const auto index = static_cast<int>(lParam);
+  if (index == -1) {
+    if (selected) {
+      m_selection.SelectAll(m_lines.Count());
+    } else {
+      m_selection.Clear();
+    }
+  } else if (index < 0 || index >= m_lines.Count()) {
+    return LB_ERR;
+  } else {
+    m_selection.Set(index, selected != 0);
+  }
+  ScheduleSync(false);
+  return LB_OKAY;
+}
+
+LRESULT ListBoxControl::GetSelItems(WPARAM max, LPARAM items) const {
+  if (!m_selection.Extended()) return LB_ERR;
+  auto* out = reinterpret_cast<int*>(items);
+  if (!out) return LB_ERR;
+  const std::vector<int>& rows = m_selection.Rows();
+  const std::size_t count = std::min(rows.size(), static_cast<std::size_t>(max));
+  std::copy_n(rows.begin(), count, out);
+  return static_cast<LRESULT>(count);
+}
+
+QString ListBoxControl::AskTip(int index) const {
+  // Room for any text of a line's length; longer ones are cut.
+  constexpr int kTipMax = 512;
+  WCHAR text[kTipMax] = {};
+  ITEMTIP tip{index, text, kTipMax};
+  Window* dialog = Lookup(Dialog());  // its procedure shows whatever a handler throws
+  if (!dialog || !dialog->Procedure(WM_GETITEMTIP, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&tip))) {
+    return {};
+  }
+  text[kTipMax - 1] = u'\0';
+  return ToQString(text);
 }
 
 LRESULT ListBoxControl::SetTopIndex(WPARAM wParam) {
@@ -301,21 +360,42 @@ void ListBoxControl::Sync() {
     m_syncTimer.setInterval(rebuild ? kMaxSyncIntervalMs
                                     : std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs));
   }
-  QItemSelectionModel* selection = m_view->selectionModel();
-  if (m_curSel >= 0) {
-    selection->setCurrentIndex(m_model->index(m_curSel), QItemSelectionModel::ClearAndSelect);
-  } else {
-    selection->clear();
-  }
+  ShowSelection();
   m_view->verticalScrollBar()->setValue(m_topIndex);
   m_syncing = false;
+}
+
+void ListBoxControl::ShowSelection() {
+  QItemSelectionModel* selection = m_view->selectionModel();
+  if (!m_selection.Extended()) {
+    if (m_selection.Empty()) {
+      selection->clear();
+    } else {
+      selection->setCurrentIndex(m_model->index(m_selection.First()), QItemSelectionModel::ClearAndSelect);
+    }
+    return;
+  }
+  // Runs of neighbouring lines as one range each; the current row (where Shift+arrows start) stays.
+  QItemSelection shown;
+  const std::vector<int>& rows = m_selection.Rows();
+  for (std::size_t first = 0; first < rows.size();) {
+    std::size_t last = first;
+    while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) ++last;
+    shown.select(m_model->index(rows[first]), m_model->index(rows[last]));
+    first = last + 1;
+  }
+  selection->select(shown, QItemSelectionModel::ClearAndSelect);
 }
 
 void ListBoxControl::OnUserSelection() {
   if (m_syncing) return;
   // The view's row is one it was told of; the line drawn there may sit elsewhere in the store by now.
-  const QModelIndexList rows = m_view->selectionModel()->selectedRows();
-  m_curSel = rows.isEmpty() ? -1 : m_model->StoreRow(rows.front().row());
+  std::vector<int> stored;
+  for (const QModelIndex& row : m_view->selectionModel()->selectedRows()) {
+    const int index = m_model->StoreRow(row.row());
+    if (index >= 0) stored.push_back(index);
+  }
+  m_selection.Assign(std::move(stored));
 }
 
 void ListBoxControl::SelectTyped(const QString& typed) {

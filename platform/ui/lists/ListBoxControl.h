@@ -16,6 +16,7 @@
 #include "platform/ui/dialog/Control.h"
 #include "platform/ui/lists/ListBoxCommands.h"
 #include "platform/ui/lists/ListModel.h"
+#include "platform/ui/lists/ListSelection.h"
 #include "platform/lines/SortedLines.h"
 #include "platform/ui/lists/TypeAhead.h"
 
@@ -52,6 +53,11 @@ class ListBoxControl : public Control, public LinesKeptAside {
   LRESULT GetText(WPARAM index, LPARAM buffer) const;
   LRESULT FindString(WPARAM startAfter, LPCWSTR prefix) const;
   LRESULT SetCurSel(WPARAM index);
+  LRESULT SetSel(WPARAM selected, LPARAM index);
+  LRESULT GetSelItems(WPARAM max, LPARAM items) const;
+  // The dialog's text for an entry (LBS_ITEMTIPS); empty when it gives none.
+  QString AskTip(int index) const;
+  void ShowSelection();
   LRESULT SetTopIndex(WPARAM index);
   int VisibleRows() const;
   int MaxTopIndex() const;
@@ -76,7 +82,7 @@ class ListBoxControl : public Control, public LinesKeptAside {
   QTimer m_syncTimer;
   bool m_rowsDirty = false;
   bool m_syncing = false;
-  int m_curSel = -1;
+  ListSelection m_selection;
   int m_topIndex = 0;
 };
 

@@ -9,9 +9,16 @@ namespace ui {
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
   switch (role) {
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+      if (m_tip) {
+        const int row = StoreRow(index.row());
+        return row < 0 ? QVariant() : QVariant(m_tip(row));
+      }
+      if (role == Qt::AccessibleDescriptionRole) return QVariant();
+      [[fallthrough]];
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole: {
+    case Qt::AccessibleTextRole: {
       // The original characters: the row's drawing turns control characters into marks itself.
       const int row = StoreRow(index.row());
       if (row < 0) return QVariant();

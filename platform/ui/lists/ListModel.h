@@ -3,6 +3,8 @@
 // from the store on demand through the changes still pending. Owns neither the lines nor the
 // view; the list box tells it when to pass the pending changes on.
 #include <QAbstractListModel>
+#include <QString>
+#include <functional>
 
 #include "platform/ui/lists/PendingRowChanges.h"
 #include "platform/lines/SortedLines.h"
@@ -20,6 +22,9 @@ class ListModel : public QAbstractListModel {
   void LineInserted(int row) { m_pending.Inserted(row); }
   void LineRemoved(int row) { m_pending.Removed(row); }
   std::size_t PendingChanges() const { return m_pending.Count(); }
+  // Each row's tooltip and accessible description from then on, asked by store index each time
+  // one is wanted; without it the tooltip is the line itself and there is no description.
+  void SetTips(std::function<QString(int)> tip) { m_tip = std::move(tip); }
 
   // Tells the view of each pending change as the rows it inserted or removed, so that row
   // objects held elsewhere (assistive technology) stay valid.
@@ -35,6 +40,7 @@ class ListModel : public QAbstractListModel {
   int m_rowHeight;
   int m_shown = 0;
   PendingRowChanges m_pending;
+  std::function<QString(int)> m_tip;
 };
 
 }  // namespace ui

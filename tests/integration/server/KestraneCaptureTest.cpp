@@ -234,7 +234,7 @@ TEST_F(KestraneCaptureTest, OnlyTheMessageListsOfferClearAfterASeparator) {
       items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     const QStringList expected = id == IDC_CLIENT_LIST
-                                     ? QStringList{"Copy", "Copy All", "Save As\u2026"}
+                                     ? QStringList{"Copy", "Copy All", "Save As\u2026", "-", "Disconnect", "Reset"}
                                      : QStringList{"Copy", "Copy All", "Save As\u2026", "-", "Clear"};
     EXPECT_EQ(items, expected) << id;
   }
