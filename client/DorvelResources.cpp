@@ -41,6 +41,8 @@ constexpr CommandLineOption kOptions[] = {
     {"--address", "A", OptionEffect::FillAddress, IDC_IPADDRESS, "the server's address (default 127.0.0.1)"},
     {"--port", "N", OptionEffect::FillText, IDC_PORT, "the server's port (default 6868)"},
     {"--connect", nullptr, OptionEffect::Press, IDC_CONNECT, "press Connect once the window is shown"},
+    {"--reconnect", nullptr, OptionEffect::Setting, 0,
+     "reconnect by itself when the server ends the connection or an attempt fails (this run)"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,

@@ -19,7 +19,7 @@ BEGIN_MESSAGE_MAP(CKestraneDlg, CMainDialog)
   ON_BN_CLICKED(IDC_SEND, &CKestraneDlg::OnBnClickedSend)
 END_MESSAGE_MAP()
 
-CKestraneDlg::CKestraneDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, parent) {}
+CKestraneDlg::CKestraneDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, IDC_SEND, parent) {}
 
 CKestraneDlg::~CKestraneDlg() = default;
 
@@ -120,14 +120,18 @@ int CKestraneDlg::GetSelectedClientId() {
 }
 
 void CKestraneDlg::OnBnClickedSend() {
+  if (StopRepeating()) return;
   UpdateData(TRUE);
+  SendNow();
+}
 
+BOOL CKestraneDlg::SendNow() {
   const int clientId = GetSelectedClientId();
   if (clientId <= 0) MessageBox(u"Please select one client!", nullptr, MB_OK);
 
   // The box above runs a loop of its own, so the registry is searched only after it.
   CClientSocket* connection = m_listenSocket.FindConnection(clientId);
-  if (!connection) return;
+  if (!connection) return FALSE;
 
-  SendTypedText(*connection, m_strSendText);
+  return SendTypedText(*connection, m_strSendText);
 }

@@ -32,6 +32,7 @@ class CKestraneDlg : public CMainDialog {
   LRESULT OnRecvMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnClientClose(WPARAM wParam, LPARAM lParam);
   void OnBnClickedSend();
+  BOOL SendNow() override;
 
   // TRUE when the step on the listening socket succeeded; otherwise closes it and reports why.
   BOOL CheckSocketResult(BOOL result, CString operation);

@@ -14,6 +14,7 @@ using LPCSTR = const char*;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
 using SOCKET = std::uintptr_t;
 using HLOCAL = void*;
 
@@ -43,6 +44,7 @@ constexpr UINT WM_ICONERASEBKGND = 0x0027;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_APP = 0x8000;
 
 constexpr WPARAM ICON_SMALL = 0;
@@ -67,6 +69,11 @@ constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr UINT LB_FINDSTRING = 0x018F;
 constexpr UINT LB_SETTOPINDEX = 0x0197;
+// The layer's own: a checkable command at the end of a list's context menu, after a separator.
+// LB_ADDMENUCHECK: wParam its command identifier (WM_COMMAND to the dialog when chosen), lParam its
+// text. LB_CHECKMENUITEM: wParam the identifier, lParam TRUE for the check mark.
+constexpr UINT LB_ADDMENUCHECK = 0x01F0;
+constexpr UINT LB_CHECKMENUITEM = 0x01F1;
 constexpr LRESULT LB_OKAY = 0;
 constexpr LRESULT LB_ERR = -1;
 constexpr LRESULT LB_ERRSPACE = -2;

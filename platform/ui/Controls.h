@@ -13,6 +13,10 @@ class CListBox : public CWnd {
   int SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
   int GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
   void GetText(int index, CString& text) const;
+  // A checkable command at the end of the list's context menu (after a separator); choosing it
+  // sends WM_COMMAND with the id to the dialog, and the program sets its check mark.
+  void AddMenuCheck(UINT id, LPCWSTR text) { SendMessage(LB_ADDMENUCHECK, id, reinterpret_cast<LPARAM>(text)); }
+  void CheckMenuItem(UINT id, BOOL checked) { SendMessage(LB_CHECKMENUITEM, id, checked); }
   int FindString(int startAfter, LPCWSTR prefix) const {
     return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(prefix)));
   }

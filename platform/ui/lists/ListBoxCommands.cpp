@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
+#include "platform/ui/Wnd.h"
 #include "platform/ui/lists/LinesExport.h"
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "platform/lines/SortedLines.h"
@@ -62,6 +64,24 @@ bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
     }
     default:
       return false;
+  }
+}
+
+void ListBoxCommands::AddCheck(UINT id, LPCWSTR text) {
+  if (!m_programItems) m_menu->addSeparator();
+  m_programItems = true;
+  QAction* action = m_menu->addAction(ToQString(text));
+  action->setCheckable(true);
+  action->setData(id);
+  // Posted, as a menu's command is; the program decides the check mark.
+  QObject::connect(action, &QAction::triggered, action, [owner = m_owner, id] {
+    QTimer::singleShot(0, [owner, id] { SendMessageW(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+  });
+}
+
+void ListBoxCommands::Check(UINT id, bool checked) {
+  for (QAction* action : m_menu->actions()) {
+    if (action->isCheckable() && action->data().toUInt() == id) action->setChecked(checked);
   }
 }
 

@@ -26,6 +26,10 @@ class ListBoxCommands : public QObject {
                   std::function<void()> clear = nullptr);
 
   QMenu* Menu() const { return m_menu; }
+  // The program's own checkable commands, after a separator at the end: choosing one sends
+  // WM_COMMAND with its id to the owner.
+  void AddCheck(UINT id, LPCWSTR text);
+  void Check(UINT id, bool checked);
   void Copy();
   void CopyAll();
   void SaveAs();
@@ -44,6 +48,7 @@ class ListBoxCommands : public QObject {
   HWND m_owner;
   QMenu* m_menu;
   QAction* m_copy;
+  bool m_programItems = false;  // the separator before the program's commands is there
 };
 
 }  // namespace ui

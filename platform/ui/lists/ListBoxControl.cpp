@@ -125,6 +125,12 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
       return m_topIndex;
     case LB_SETTOPINDEX:
       return SetTopIndex(wParam);
+    case LB_ADDMENUCHECK:
+      if (m_commands) m_commands->AddCheck(static_cast<UINT>(wParam), reinterpret_cast<LPCWSTR>(lParam));
+      return LB_OKAY;
+    case LB_CHECKMENUITEM:
+      if (m_commands) m_commands->Check(static_cast<UINT>(wParam), lParam != FALSE);
+      return LB_OKAY;
     default:
       return Control::Procedure(message, wParam, lParam);
   }

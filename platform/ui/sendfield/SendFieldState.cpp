@@ -3,9 +3,9 @@
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "platform/ui/CommandLine.h"
+#include "platform/ui/SettingsFile.h"
 #include "platform/ui/sendfield/SendField.h"
 #include "platform/ui/sendfield/HistoryFile.h"
 #include "platform/ui/Text.h"
@@ -14,13 +14,6 @@ namespace ui {
 namespace {
 
 QString ProgramFolderName() { return QCoreApplication::applicationName(); }
-
-// $XDG_CONFIG_HOME/<program>/<program>.conf, else under ~/.config; the path is formed anew each
-// time, since QSettings' own user scope keeps the folder it saw first.
-QString SettingsPath() {
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return config + u'/' + ProgramFolderName() + u'/' + ProgramFolderName() + QStringLiteral(".conf");
-}
 
 const QString kLineEndingKey = QStringLiteral("send/lineEnding");
 const QString kEscapesKey = QStringLiteral("send/escapes");
