@@ -115,9 +115,12 @@ void TestPeer::Reset() {
 
 void TestPeer::ShutdownWrite() { ::shutdown(m_fd, SHUT_WR); }
 
-TestListener::TestListener() {
+TestListener::TestListener(std::uint16_t port) {
   m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = Loopback(port);
+  // A server back on its old port, where its closed connections may still wait out their time.
+  const int reuse = 1;
+  if (port != 0 && m_fd >= 0) ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(m_fd, 128) != 0)
     throw std::runtime_error("test listener failed");

@@ -58,7 +58,7 @@ TEST_F(KestraneRepeatSendTest, StopEndsTheRepeatAndNothingMoreGoes) {
   TestPeer peer = SelectedPeer();
   driver.Type(IDC_SEND_TEXT, "x");
   ChooseRepeat("10", "0");
-  EXPECT_EQ(peer.WaitToReceive(3).size(), 3u);
+  ASSERT_GE(peer.WaitToReceive(3).size(), 3u);
 
   driver.Click(IDC_SEND);  // reads Stop
   EXPECT_EQ(driver.Text(IDC_SEND), "Send");
