@@ -23,6 +23,7 @@ def test(program, session):
     app.key("Up", "Return", focus=False)  # Repeat Send…, the last item
 
     app.window("Repeat Send")
+    app.screenshot("dialog.png")
     assert app.text(app.find("Every (ms)")) == "1000", "Every (ms) does not start at 1000"
     assert app.text(app.find("Times")) == "0", "Times does not start at 0"
     app.key("ctrl+a")
