@@ -62,10 +62,10 @@ class CCmdTarget {
    }},
 
 // wParam carries the timer's identifier (SetTimer).
-#define ON_WM_TIMER()                                                          \
+#define ON_WM_TIMER()                                                         \
   {WM_TIMER, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT { \
-     static_cast<ThisClass*>(target)->OnTimer(static_cast<UINT_PTR>(wParam));   \
-     return 0;                                                                 \
+     static_cast<ThisClass*>(target)->OnTimer(static_cast<UINT_PTR>(wParam)); \
+     return 0;                                                                \
    }},
 
 #define ON_MESSAGE(message, memberFn)                                                    \
