@@ -47,7 +47,8 @@ constexpr CommandLineOption kOptions[] = {
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP server for trying out connections by hand: it lists the clients that connect, shows\n"
-    "what they send and sends typed text to the one selected.",
+    "what they send and sends typed text to the one selected, once or on a beat (\"Repeat Send...\"\n"
+    "in the send field's menu).",
     kOptions, std::size(kOptions)};
 
 }  // namespace

@@ -88,17 +88,20 @@ TEST_F(KestraneRepeatSendTest, ARefusedSendEndsTheRepeatWithItsBoxShownOnce) {
   EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, "Repeat stopped after " + std::to_string(sent / 2) + " sends."), 1);
 }
 
-TEST_F(KestraneRepeatSendTest, WithNothingSelectedTheFirstSendIsRefusedAndCancelStartsNothing) {
+TEST_F(KestraneRepeatSendTest, NothingSelectedRefusesTheFirstSendCancelStartsNothingAndTheIntervalKeepsItsRange) {
   TestPeer peer = Connect(Listen());
   driver.Type(IDC_SEND_TEXT, "x");
+  const int logLines = driver.Count(IDC_LOG_LIST);
   ChooseRepeat("", "", IDCANCEL);
   testing_support::PumpFor(50);
-  EXPECT_THAT(driver.UntimedLines(IDC_LOG_LIST), ::testing::Not(::testing::Contains("Repeating every 1000 ms.")));
+  EXPECT_EQ(driver.Count(IDC_LOG_LIST), logLines) << "Cancel started something";
+  EXPECT_THAT(driver.boxes, IsEmpty());
 
+  // An interval typed below the least (10 ms) becomes the least.
   shown = {};
-  ChooseRepeat("", "3");
+  ChooseRepeat("5", "3");
   ASSERT_TRUE(driver.WaitForLine(IDC_LOG_LIST, "Repeat stopped after 0 sends."));
-  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, "Repeating every 1000 ms."), 1);
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, "Repeating every 10 ms."), 1);
   testing_support::PumpFor(50);
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Please select one client!"));
   EXPECT_EQ(driver.Text(IDC_SEND), "Send");
