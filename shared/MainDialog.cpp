@@ -69,7 +69,7 @@ void CMainDialog::OnRepeatSend() {
   line.Format(u"Repeating every %u ms.", ask.m_nEvery);
   AddTimestampedLine(LogList(), line);
   m_repeat.emplace(std::chrono::milliseconds(ask.m_nEvery), ask.m_nTimes, RepeatSchedule::Clock::now());
-  SendMessageW(GetDlgItem(m_hWnd, static_cast<int>(m_sendButtonId)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Stop"));
+  SetSendButtonText(u"Stop");
   RepeatBeat();
 }
 
@@ -105,11 +105,18 @@ BOOL CMainDialog::StopRepeating() {
   KillTimer(m_hWnd, kRepeatTimer);
   const unsigned sends = m_repeat->Sends();
   m_repeat.reset();
-  SendMessageW(GetDlgItem(m_hWnd, static_cast<int>(m_sendButtonId)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Send"));
+  SetSendButtonText(u"Send");
   CString line;
   line.Format(u"Repeat stopped after %u sends.", sends);
   AddTimestampedLine(LogList(), line);
   return TRUE;
+}
+
+void CMainDialog::SetSendButtonText(LPCWSTR text) {
+  CWnd button;
+  button.m_hWnd = GetDlgItem(m_hWnd, static_cast<int>(m_sendButtonId));
+  button.SetWindowText(text);
+  button.m_hWnd = nullptr;
 }
 
 void CMainDialog::OnPaint() {

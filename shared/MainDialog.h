@@ -53,6 +53,7 @@ class CMainDialog : public CDialogEx {
 
  private:
   void RepeatBeat();
+  void SetSendButtonText(LPCWSTR text);
 
   UINT m_sendButtonId;
   std::optional<RepeatSchedule> m_repeat;  // while a repeat runs
