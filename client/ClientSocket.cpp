@@ -32,7 +32,7 @@ void CClientSocket::ReportConnectFailure(int errorCode) {
   // The system may have no text for the id; the user must still learn that the attempt failed,
   // and the window must get its button back.
   if (text.IsEmpty()) text.Format(u" %s failed with error id %d.", u"Client connect", errorCode);
-  AfxMessageBox(text, MB_OK);
+  if (m_bFailureBox) AfxMessageBox(text, MB_OK);
   Log(m_hNotifyWnd, text, kNoConnection);
   ShutdownAndClose();
 }

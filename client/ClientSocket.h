@@ -7,6 +7,9 @@
 class CClientSocket : public CAsyncSocket {
  public:
   HWND m_hNotifyWnd = nullptr;
+  // Whether a failed attempt is shown in a box as well as logged; not while the window reconnects
+  // by itself, where a box every attempt would pile up.
+  BOOL m_bFailureBox = TRUE;
 
   // Reports a failed connection attempt (box and log line) and closes the socket. Also used
   // when the attempt fails at once, so that the window never waits for a notification that

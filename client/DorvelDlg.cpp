@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "client/DorvelMessages.h"
+#include "platform/ui/Timers.h"
 #include "shared/MessageText.h"
 #include "shared/TimestampedLine.h"
 
@@ -13,11 +14,19 @@ BEGIN_MESSAGE_MAP(CDorvelDlg, CMainDialog)
   ON_MESSAGE(WM_RECV_MESSAGE, &CDorvelDlg::OnRecvMessage)
   ON_BN_CLICKED(IDC_CONNECT, &CDorvelDlg::OnBnClickedConnect)
   ON_BN_CLICKED(IDC_SEND, &CDorvelDlg::OnBnClickedSend)
+  ON_COMMAND(ID_RECONNECT_AUTOMATICALLY, &CDorvelDlg::OnReconnectAutomatically)
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CDorvelDlg::CDorvelDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, parent) {}
+namespace {
+constexpr UINT_PTR kReconnectTimer = 1;
+}  // namespace
 
-CDorvelDlg::~CDorvelDlg() = default;
+CDorvelDlg::CDorvelDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, IDC_SEND, parent) {}
+
+CDorvelDlg::~CDorvelDlg() {
+  if (m_hWnd) KillTimer(m_hWnd, kReconnectTimer);
+}
 
 void CDorvelDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_LOG_LIST, m_logList);
@@ -32,14 +41,28 @@ BOOL CDorvelDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
   ReportSendFieldProblemsIn(m_logList);
+  m_reconnect.Load();
+  m_logList.AddMenuCommand(ID_RECONNECT_AUTOMATICALLY, u"Reconnect Automatically", LMC_SEPARATOR | LMC_CHECKABLE);
+  ShowReconnectChoice();
   return TRUE;
 }
 
 LRESULT CDorvelDlg::OnLogMessage(WPARAM wParam, LPARAM lParam) {
   AddTimestampedLine(m_logList, MessageText(wParam));
-  m_connectButton.SetWindowText(static_cast<std::int32_t>(lParam) == kConnectionUp ? u"Disconnect" : u"Connect");
+  m_bConnected = static_cast<std::int32_t>(lParam) == kConnectionUp ? TRUE : FALSE;
+  m_connectButton.SetWindowText(m_bConnected ? u"Disconnect" : u"Connect");
   m_connectButton.EnableWindow(TRUE);
   UpdateData(FALSE);
+  if (m_bConnected) {
+    m_reconnect.Connected();
+    return 0;
+  }
+  // Nothing more can go once the connection has: a repeat ends with it.
+  StopRepeating();
+  // The user's Disconnect has let go of the socket's reports before it logs; an end that the
+  // server or a failed attempt brought still has them coming here.
+  const BOOL endedByUser = m_clientSocket.m_hNotifyWnd == nullptr;
+  if (m_reconnect.IsOn() && !endedByUser) StartReconnectWait();
   return 0;
 }
 
@@ -49,6 +72,8 @@ LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
 }
 
 void CDorvelDlg::OnBnClickedConnect() {
+  // Connect during a wait connects at once.
+  CancelReconnectWait();
   UpdateData(TRUE);
   m_connectButton.EnableWindow(FALSE);
 
@@ -75,7 +100,52 @@ void CDorvelDlg::OnBnClickedConnect() {
 }
 
 void CDorvelDlg::OnBnClickedSend() {
+  if (StopRepeating()) return;
   UpdateData(TRUE);
+  SendNow();
+}
 
-  SendTypedText(m_clientSocket, m_strSendText);
+BOOL CDorvelDlg::SendNow() {
+  // Sent in every state, as before: without a connection the socket takes nothing, quietly.
+  const BOOL sent = SendTypedText(m_clientSocket, m_strSendText);
+  return sent && m_bConnected;
+}
+
+void CDorvelDlg::OnReconnectAutomatically() {
+  m_reconnect.Choose(!m_reconnect.IsOn());
+  ShowReconnectChoice();
+  if (!m_reconnect.IsOn() && CancelReconnectWait()) {
+    AddTimestampedLine(m_logList, u"Reconnecting stopped.");
+  }
+}
+
+void CDorvelDlg::ShowReconnectChoice() {
+  m_logList.CheckMenuItem(ID_RECONNECT_AUTOMATICALLY, m_reconnect.IsOn());
+  m_clientSocket.m_bFailureBox = m_reconnect.IsOn() ? FALSE : TRUE;
+}
+
+void CDorvelDlg::StartReconnectWait() {
+  const int seconds = m_reconnect.NextWaitSeconds();
+  CString line;
+  line.Format(u"Reconnecting in %d s.", seconds);
+  AddTimestampedLine(m_logList, line);
+  SetTimer(m_hWnd, kReconnectTimer, static_cast<UINT>(seconds * m_reconnect.m_second.count()));
+  m_bReconnectWaiting = TRUE;
+}
+
+BOOL CDorvelDlg::CancelReconnectWait() {
+  if (!m_bReconnectWaiting) return FALSE;
+  KillTimer(m_hWnd, kReconnectTimer);
+  m_bReconnectWaiting = FALSE;
+  return TRUE;
+}
+
+void CDorvelDlg::OnTimer(UINT_PTR id) {
+  if (id != kReconnectTimer) {
+    CMainDialog::OnTimer(id);
+    return;
+  }
+  CancelReconnectWait();
+  // The attempt is a press of Connect, with the fields as they read; never a Disconnect.
+  if (m_clientSocket.m_hSocket == INVALID_SOCKET) OnBnClickedConnect();
 }

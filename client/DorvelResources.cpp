@@ -42,11 +42,15 @@ constexpr CommandLineOption kOptions[] = {
     {"--address", "A", OptionEffect::FillAddress, IDC_IPADDRESS, "the server's address (default 127.0.0.1)"},
     {"--port", "N", OptionEffect::FillText, IDC_PORT, "the server's port (default 6868)"},
     {"--connect", nullptr, OptionEffect::Press, IDC_CONNECT, "press Connect once the window is shown"},
+    {"--reconnect", nullptr, OptionEffect::Setting, 0,
+     "reconnect by itself when the connection ends or fails, for this run"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP client for trying out connections by hand: it connects to one server, shows what it\n"
-    "sends and sends typed text to it.",
+    "sends and sends typed text to it, once or on a beat (\"Repeat Send...\" in the send field's\n"
+    "menu). \"Reconnect Automatically\" in the log's menu, or --reconnect, keeps it with a server\n"
+    "that restarts.",
     kOptions, std::size(kOptions)};
 
 }  // namespace

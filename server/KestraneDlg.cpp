@@ -23,7 +23,7 @@ BEGIN_MESSAGE_MAP(CKestraneDlg, CMainDialog)
   ON_MESSAGE(WM_GETITEMTIP, &CKestraneDlg::OnGetItemTip)
 END_MESSAGE_MAP()
 
-CKestraneDlg::CKestraneDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, parent) {}
+CKestraneDlg::CKestraneDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, IDC_SEND, parent) {}
 
 CKestraneDlg::~CKestraneDlg() = default;
 
@@ -136,19 +136,24 @@ int CKestraneDlg::ClientIdOf(int index) {
 }
 
 void CKestraneDlg::OnBnClickedSend() {
+  if (StopRepeating()) return;
   UpdateData(TRUE);
+  SendNow();
+}
 
+BOOL CKestraneDlg::SendNow() {
   const std::vector<int> clientIds = GetSelectedClientIds();
   if (clientIds.empty()) {
     MessageBox(u"Please select one client!", nullptr, MB_OK);
-    return;
+    return FALSE;
   }
 
   std::vector<CAsyncSocket*> connections;
   for (const int clientId : clientIds) {
     if (CClientSocket* connection = m_listenSocket.FindConnection(clientId)) connections.push_back(connection);
   }
-  if (!connections.empty()) SendTypedText(connections, m_strSendText);
+  if (connections.empty()) return FALSE;
+  return SendTypedText(connections, m_strSendText);
 }
 
 void CKestraneDlg::OnClientDisconnect() { EndSelectedClients(&CClientSocket::ShutDownSending); }

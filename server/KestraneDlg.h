@@ -34,6 +34,7 @@ class CKestraneDlg : public CMainDialog {
   LRESULT OnRecvMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnClientClose(WPARAM wParam, LPARAM lParam);
   void OnBnClickedSend();
+  BOOL SendNow() override;
   void OnClientDisconnect();
   void OnClientReset();
   LRESULT OnGetItemTip(WPARAM wParam, LPARAM lParam);

@@ -51,8 +51,8 @@ constexpr CommandLineOption kOptions[] = {
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP server for trying out connections by hand: it lists the clients that connect, shows\n"
-    "what they send, sends typed text to those selected, and ends or resets them from the list's\n"
-    "menu.",
+    "what they send, sends typed text to those selected, once or on a beat (\"Repeat Send...\" in\n"
+    "the send field's menu), and ends or resets them from the list's menu.",
     kOptions, std::size(kOptions)};
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/dialog/RepeatSendDialog.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/sendfield/SendField.h"
 #include "shared/MessageText.h"
@@ -13,19 +15,26 @@
 
 BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
   ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
+  ON_COMMAND(ID_REPEAT_SEND, &CMainDialog::OnRepeatSend)
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 namespace {
 constexpr DWORD kLoopback = 0x7F000001;  // 127.0.0.1, first field in the most significant byte
 constexpr UINT kDefaultPort = 6868;
+constexpr UINT_PTR kRepeatTimer = 0x5E4D;  // the repeat's beat; the programs' own timers differ
 }  // namespace
 
-CMainDialog::CMainDialog(UINT templateId, UINT iconId, CWnd* parent) : CDialogEx(templateId, parent) {
+CMainDialog::CMainDialog(UINT templateId, UINT iconId, UINT sendButtonId, CWnd* parent)
+    : CDialogEx(templateId, parent), m_sendButtonId(sendButtonId) {
   m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(iconId));
   UseMillisecondStamps(CommandLineSetting("--milliseconds") != nullptr);
 }
 
-CMainDialog::~CMainDialog() { SetSendFieldProblemReport(nullptr); }
+CMainDialog::~CMainDialog() {
+  SetSendFieldProblemReport(nullptr);
+  if (m_hWnd) KillTimer(m_hWnd, kRepeatTimer);
+}
 
 void CMainDialog::ReportSendFieldProblemsIn(CListBox& logList) {
   SetSendFieldProblemReport([&logList](const CString& problem) { AddTimestampedLine(logList, problem); });
@@ -39,15 +48,15 @@ void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {
   UpdateData(FALSE);
 }
 
-void CMainDialog::SendTypedText(CAsyncSocket& socket, const CString& text) {
-  SendTypedText(std::vector<CAsyncSocket*>{&socket}, text);
+BOOL CMainDialog::SendTypedText(CAsyncSocket& socket, const CString& text) {
+  return SendTypedText(std::vector<CAsyncSocket*>{&socket}, text);
 }
 
-void CMainDialog::SendTypedText(const std::vector<CAsyncSocket*>& sockets, const CString& text) {
+BOOL CMainDialog::SendTypedText(const std::vector<CAsyncSocket*>& sockets, const CString& text) {
   const OutgoingBytes outgoing = MakeOutgoingBytes(text, CurrentSendSettings());
   if (!outgoing.refusal.IsEmpty()) {
     MessageBox(outgoing.refusal, nullptr, MB_OK);
-    return;
+    return FALSE;
   }
   const SendBuffer buffer(outgoing.bytes);
   bool taken = false;
@@ -55,6 +64,66 @@ void CMainDialog::SendTypedText(const std::vector<CAsyncSocket*>& sockets, const
     if (socket->Send(buffer.Data(), static_cast<int>(outgoing.bytes.size()), 0) != SOCKET_ERROR) taken = true;
   }
   if (taken) RememberSentText(text);
+  return TRUE;
+}
+
+void CMainDialog::OnRepeatSend() {
+  CRepeatSendDialog ask(this);
+  if (ask.DoModal() != IDOK) return;
+  // A new repeat takes the place of one under way.
+  StopRepeating();
+  CString line;
+  line.Format(u"Repeating every %u ms.", ask.m_nEvery);
+  AddTimestampedLine(LogList(), line);
+  m_repeat.emplace(std::chrono::milliseconds(ask.m_nEvery), ask.m_nTimes, RepeatSchedule::Clock::now());
+  SetSendButtonText(u"Stop");
+  RepeatBeat();
+}
+
+void CMainDialog::OnTimer(UINT_PTR id) {
+  if (id == kRepeatTimer) RepeatBeat();
+}
+
+void CMainDialog::RepeatBeat() {
+  // A beat that comes while the last one's box is open is skipped: that box ends the repeat.
+  if (!m_repeat || m_inBeat) return;
+  m_inBeat = true;
+  // Exactly what a press of Send does now: the fields as they read, the selection as it is.
+  const BOOL fieldsRead = UpdateData(TRUE);
+  const BOOL sent = SendNow();
+  m_inBeat = false;
+  // A box's loop may have seen the repeat end already (the connection went).
+  if (!m_repeat) return;
+  if (!sent) {
+    StopRepeating();
+    return;
+  }
+  const std::optional<std::chrono::milliseconds> wait = m_repeat->Sent(RepeatSchedule::Clock::now());
+  // A field that could not be read has said so in a box; one box is enough, not one a beat.
+  if (!wait || !fieldsRead) {
+    StopRepeating();
+    return;
+  }
+  SetTimer(m_hWnd, kRepeatTimer, static_cast<UINT>(wait->count()));
+}
+
+BOOL CMainDialog::StopRepeating() {
+  if (!m_repeat) return FALSE;
+  KillTimer(m_hWnd, kRepeatTimer);
+  const unsigned sends = m_repeat->Sends();
+  m_repeat.reset();
+  SetSendButtonText(u"Send");
+  CString line;
+  line.Format(u"Repeat stopped after %u sends.", sends);
+  AddTimestampedLine(LogList(), line);
+  return TRUE;
+}
+
+void CMainDialog::SetSendButtonText(LPCWSTR text) {
+  CWnd button;
+  button.m_hWnd = GetDlgItem(m_hWnd, static_cast<int>(m_sendButtonId));
+  button.SetWindowText(text);
+  button.m_hWnd = nullptr;
 }
 
 void CMainDialog::OnPaint() {

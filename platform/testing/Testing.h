@@ -34,6 +34,15 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // an empty path cancels it. An empty handler leaves the dialogs to a person.
 using FileDialogHandler = std::function<std::string()>;
 void SetFileDialogHandler(FileDialogHandler handler);
+// Every Repeat Send dialog gets the handler's answer: each field's text is typed over the one
+// shown unless the answer leaves it empty, then the answer's button (IDOK or IDCANCEL) is pressed.
+struct RepeatSendAnswer {
+  std::string every;  // "Every (ms)"
+  std::string times;  // "Times"
+  int button = IDOK;
+};
+using RepeatSendHandler = std::function<RepeatSendAnswer(const RepeatSendAnswer& shown)>;
+void SetRepeatSendHandler(RepeatSendHandler handler);
 
 enum class Key { Enter, Escape, F1, Tab, Up, Down, ShiftF10, Delete };
 // A key pressed while the window is active: it goes to an open menu first, then to a box or

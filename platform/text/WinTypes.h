@@ -14,6 +14,7 @@ using LPCSTR = const char*;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
 using SOCKET = std::uintptr_t;
 using HLOCAL = void*;
 
@@ -43,6 +44,7 @@ constexpr UINT WM_ICONERASEBKGND = 0x0027;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_APP = 0x8000;
 
 constexpr WPARAM ICON_SMALL = 0;
@@ -79,6 +81,10 @@ constexpr UINT LB_ADDMENUCOMMAND = 0x01F0;
 constexpr UINT LMC_SEPARATOR = 0x0001;  // a separator before the item
 constexpr UINT LMC_SELECTION = 0x0002;  // enabled only while an entry is selected
 constexpr UINT LMC_DELETEKEY = 0x0004;  // the Delete key in the list chooses it too
+constexpr UINT LMC_CHECKABLE = 0x0008;  // shows a check mark, which the owner sets (LB_CHECKMENUITEM)
+// The layer's own: sets the check mark of such a command. wParam: its identifier; lParam: TRUE
+// for the mark.
+constexpr UINT LB_CHECKMENUITEM = 0x01F1;
 // The layer's own: a list with LBS_ITEMTIPS asks its dialog for an entry's tip each time one is
 // shown. wParam: the list's identifier; lParam: the address of an ITEMTIP, whose text the dialog
 // fills (terminated, cut to textMax) for the entry at index. Nonzero when it did.

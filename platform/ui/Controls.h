@@ -25,6 +25,7 @@ class CListBox : public CWnd {
   void AddMenuCommand(UINT id, LPCWSTR text, UINT flags) {
     SendMessage(LB_ADDMENUCOMMAND, (id & 0xFFFF) | ((flags & 0xFFFF) << 16), reinterpret_cast<LPARAM>(text));
   }
+  void CheckMenuItem(UINT id, BOOL checked) { SendMessage(LB_CHECKMENUITEM, id, checked); }
   int FindString(int startAfter, LPCWSTR prefix) const {
     return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(prefix)));
   }

@@ -61,6 +61,13 @@ class CCmdTarget {
      return reinterpret_cast<LRESULT>(static_cast<ThisClass*>(target)->OnQueryDragIcon()); \
    }},
 
+// wParam carries the timer's identifier (SetTimer).
+#define ON_WM_TIMER()                                                         \
+  {WM_TIMER, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT { \
+     static_cast<ThisClass*>(target)->OnTimer(static_cast<UINT_PTR>(wParam)); \
+     return 0;                                                                \
+   }},
+
 #define ON_MESSAGE(message, memberFn)                                                    \
   {message, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT {     \
      return (static_cast<ThisClass*>(target)->*(memberFn))(wParam, lParam);              \

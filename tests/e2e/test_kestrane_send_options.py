@@ -30,9 +30,9 @@ def test(program, session):
     app.key("Up")
     app.wait_text("Send Message", typed)
 
-    # The Menu key opens the field's menu; its last item is Enter Sends, one Up from the top.
+    # The Menu key opens the field's menu; Enter Sends is next to last, two Ups from the top.
     app.key("Menu")
-    app.key("Up", "Return")
+    app.key("Up", "Up", "Return")
     app.key("Return")
     assert peer.wait_received(2 * len(sent)) == 2 * sent, f"received {peer.received!r}"
     assert app.running, "Enter closed the window instead of sending"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/testing/Testing.h"
@@ -117,12 +118,16 @@ void TestPeer::Reset() {
 
 void TestPeer::ShutdownWrite() { ::shutdown(m_fd, SHUT_WR); }
 
-TestListener::TestListener() {
+TestListener::TestListener(std::uint16_t port) {
   m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = Loopback(port);
+  // As servers do, so that one can come back on its port while its closed connections wait out
+  // their time there (those connections inherit the option from this socket).
+  const int reuse = 1;
+  if (m_fd >= 0) ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(m_fd, 128) != 0)
-    throw std::runtime_error("test listener failed");
+    throw std::runtime_error(std::string("test listener failed: ") + std::strerror(errno));
   socklen_t length = sizeof address;
   ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
   m_port = ntohs(address.sin_port);

@@ -43,10 +43,11 @@ class TestPeer {
   bool m_resetByPeer = false;
 };
 
-// A listening socket for tests that need a server: bound to 127.0.0.1 on a port the system chose.
+// A listening socket for tests that need a server: bound to 127.0.0.1 on a port the system chose,
+// or on the port given (a server that comes back).
 class TestListener {
  public:
-  TestListener();
+  explicit TestListener(std::uint16_t port = 0);
   ~TestListener();
   TestListener(const TestListener&) = delete;
   TestListener& operator=(const TestListener&) = delete;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "platform/ui/lists/LinesExport.h"
 #include "platform/ui/dialog/FileDialogs.h"
@@ -37,7 +38,13 @@ ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lin
 void ListBoxCommands::AddCommand(UINT id, const QString& text, UINT flags) {
   if (flags & LMC_SEPARATOR) m_menu->addSeparator();
   QAction* command = m_menu->addAction(text, [this, id] { RunCommand(id); });
-  if (flags & LMC_SELECTION) m_needSelection.push_back(command);
+  command->setData(id);
+  command->setCheckable((flags & LMC_CHECKABLE) != 0);
+  // A command for the selected entries: a right click picks the entry it acts on.
+  if (flags & LMC_SELECTION) {
+    m_needSelection.push_back(command);
+    m_ownerCommands = true;
+  }
   if (flags & LMC_DELETEKEY) {
     m_deleteKey = command;
     m_deleteKeyId = id;
@@ -45,7 +52,6 @@ void ListBoxCommands::AddCommand(UINT id, const QString& text, UINT flags) {
     command->setShortcut(QKeySequence(Qt::Key_Delete));
     command->setShortcutContext(Qt::WidgetShortcut);
   }
-  m_ownerCommands = true;
 }
 
 // The dialog's own procedure, which shows whatever a handler throws, as a menu command reaches it.
@@ -92,6 +98,12 @@ bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
     }
     default:
       return false;
+  }
+}
+
+void ListBoxCommands::Check(UINT id, bool checked) {
+  for (QAction* action : m_menu->actions()) {
+    if (action->isCheckable() && action->data().toUInt() == id) action->setChecked(checked);
   }
 }
 

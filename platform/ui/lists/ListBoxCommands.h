@@ -32,6 +32,8 @@ class ListBoxCommands : public QObject {
   void AddCommand(UINT id, const QString& text, UINT flags);
 
   QMenu* Menu() const { return m_menu; }
+  // Sets the check mark of a command added with LMC_CHECKABLE.
+  void Check(UINT id, bool checked);
   void Copy();
   void CopyAll();
   void SaveAs();

@@ -146,6 +146,9 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
       return m_topIndex;
     case LB_SETTOPINDEX:
       return SetTopIndex(wParam);
+    case LB_CHECKMENUITEM:
+      if (m_commands) m_commands->Check(static_cast<UINT>(wParam), lParam != FALSE);
+      return LB_OKAY;
     default:
       return Control::Procedure(message, wParam, lParam);
   }

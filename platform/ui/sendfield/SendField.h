@@ -10,6 +10,10 @@
 
 SendSettings CurrentSendSettings();
 
+// The field's "Repeat Send…" item: WM_COMMAND with this identifier goes to the field's dialog,
+// which asks how often (CRepeatSendDialog) and sends on a beat.
+constexpr UINT ID_REPEAT_SEND = 0xE800;
+
 // A text handed to a socket by Send: it becomes the newest entry of the history, unless it is
 // empty or equals the newest entry already.
 void RememberSentText(const CString& text);

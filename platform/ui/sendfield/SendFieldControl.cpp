@@ -6,7 +6,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
+#include "platform/ui/WindowCalls.h"
+#include "platform/ui/sendfield/SendField.h"
 #include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/Text.h"
 
@@ -87,6 +90,11 @@ QMenu* SendFieldControl::CreateContextMenu() {
   enterSends->setChecked(settings.enterSends);
   QObject::connect(enterSends, &QAction::toggled, enterSends,
                    [](bool on) { SendFieldState::Get().ChooseEnterSends(on); });
+
+  // Posted, as a menu's command is: the dialog it opens comes once the menu has gone.
+  menu->addAction(QStringLiteral("Repeat Send\u2026"), [dialog = Dialog()] {
+    QTimer::singleShot(0, [dialog] { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ID_REPEAT_SEND, 0), 0); });
+  });
   return menu;
 }
 
