@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include "platform/ui/lists/LinesExport.h"
 #include "platform/ui/dialog/FileDialogs.h"
