@@ -16,7 +16,7 @@ constexpr DialogItem kMainDialogItems[] = {
     {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kTabStopStyle},
     {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 62, 210, 14, kSendFieldStyle},
     {ControlKind::PushButton, IDC_SEND, u"Send", 239, 62, 50, 14, kTabStopStyle},
-    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 98, 273, 99, kMessageListStyle},
+    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 98, 273, 99, kReceivedListStyle},
     {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 219, 273, 40, kMessageListStyle | WS_HSCROLL},
     {ControlKind::Static, -1, u"Receive Message:", 20, 83, 59, 8, kLabelStyle},
     {ControlKind::Static, -1, u"IP:", 20, 13, 10, 8, kLabelStyle},

@@ -17,7 +17,7 @@ constexpr DialogItem kMainDialogItems[] = {
     {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kSortedListStyle},
     {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kSendFieldStyle},
     {ControlKind::PushButton, IDC_SEND, u"Send", 239, 123, 50, 14, kTabStopStyle},
-    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kMessageListStyle},
+    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kReceivedListStyle},
     {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 280, 273, 40, kMessageListStyle},
     {ControlKind::Static, -1, u"Receive Message:", 20, 144, 59, 8, kLabelStyle},
     {ControlKind::Static, -1, u"IP:", 20, 13, 10, 8, kLabelStyle},

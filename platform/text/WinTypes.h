@@ -109,6 +109,8 @@ constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 // the --log file and count against the memory limit, and its menu offers Clear. A list whose
 // entries stand for something else (connections) goes without.
 constexpr DWORD LBS_MESSAGES = 0x8000;
+// The layer's own: the list of what the peers send. Its menu offers Show as Hex.
+constexpr DWORD LBS_RECEIVED = 0x4000;
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 

@@ -87,7 +87,9 @@ constexpr CommandLineOption kCommonOptions[] = {
     {"--line-ending", "ENDING", OptionEffect::Setting, 0, "end every sent text with none, lf, crlf or cr",
      CheckLineEnding},
     {"--escapes", nullptr, OptionEffect::Setting, 0, "read \\n \\r \\t \\0 \\\\ \\xHH in sent text as bytes"},
+    {"--send-hex", nullptr, OptionEffect::Setting, 0, "read sent text as hex pairs (0D 0A or 0d0a) of bytes"},
     {"--enter-sends", nullptr, OptionEffect::Setting, 0, "Enter in the send field presses Send"},
+    {"--hex", nullptr, OptionEffect::Setting, 0, "show received bytes as hex pairs and dotted text"},
     {"--milliseconds", nullptr, OptionEffect::Setting, 0, "stamp list lines [HH:MM:SS.mmm]"},
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/lists/ListRowDelegate.h"
+#include "platform/ui/lists/ShowAsHexItem.h"
 #include "platform/ui/capture/LogFile.h"
 #include "platform/lines/SortedLinesFaults.h"
 #include "platform/ui/Text.h"
@@ -74,6 +75,7 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
   std::function<void()> clear;
   if (m_messages) clear = [this] { ResetContent(); };
   m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_curSel; }, dialog, std::move(clear));
+  if (item.style & LBS_RECEIVED) AddShowAsHexItem(*m_commands->Menu(), dialog);
   SetWidget(m_view);
 
   m_syncTimer.setSingleShot(true);
