@@ -82,6 +82,7 @@ bool CheckLineEnding(const std::string& value, std::string& problem) {
 // reads itself.
 constexpr CommandLineOption kCommonOptions[] = {
     {"--log", "FILE", OptionEffect::Setting, 0, "append every received and log line to FILE as it arrives"},
+    {"--capture", "FILE", OptionEffect::Setting, 0, "write what each connection read and sent to FILE (pcap)"},
     {"--max-memory", "SIZE", OptionEffect::Setting, 0,
      "pause reading when the lists hold SIZE bytes (512M, 2G; default: half the free memory)", CheckMemorySize},
     {"--line-ending", "ENDING", OptionEffect::Setting, 0, "end every sent text with none, lf, crlf or cr",
