@@ -9,6 +9,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -42,9 +43,9 @@ TEST_F(KestraneHexTest, ReadsAfterTheChoiceAreListedWholeAsHexAndTheChoiceIsSaid
   ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_RECV_LIST), {"Show as Hex"}));
   peer.SendAll(std::string("\0\xff\r\n", 4));
   ASSERT_TRUE(driver.WaitForCount(IDC_RECV_LIST, 2));
-  // The row listed before the choice stays as it was.
+  // The row listed before the choice stays as it was (rows of one second sort by their text).
   EXPECT_THAT(driver.UntimedLines(IDC_RECV_LIST),
-              ElementsAre("Client1 message: ab", "Client1 message: 00 FF 0D 0A  ...."));
+              UnorderedElementsAre("Client1 message: ab", "Client1 message: 00 FF 0D 0A  ...."));
   EXPECT_THAT(driver.UntimedLines(IDC_LOG_LIST), Contains("Received bytes are shown as hex."));
 
   ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_RECV_LIST), {"Show as Hex"}));
