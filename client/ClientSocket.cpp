@@ -7,7 +7,7 @@
 #include "platform/ui/Wnd.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
-#include "shared/ReceivedText.h"
+#include "shared/ReceivedRow.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
   const int received = Receive(buffer.data(), kReceiveBufferSize, 0);
 
   CString line(u"Server message: ");
-  AppendReceivedText(line, buffer.data(), received > 0 ? static_cast<std::size_t>(received) : 0);
+  AppendReceivedBytes(line, buffer.data(), received > 0 ? static_cast<std::size_t>(received) : 0);
   SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(line), 0);
 }
 

@@ -17,7 +17,7 @@ constexpr DialogItem kMainDialogItems[] = {
     {ControlKind::IPAddress, IDC_IPADDRESS, u"", 18, 26, 136, 14, kTabStopStyle},
     {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 62, 210, 14, kSendFieldStyle, {Across::Stretch}},
     {ControlKind::PushButton, IDC_SEND, u"Send", 239, 62, 50, 14, kTabStopStyle, {Across::KeepRight}},
-    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 98, 273, 99, kMessageListStyle, {Across::Stretch, 2}},
+    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 98, 273, 99, kReceivedListStyle, {Across::Stretch, 2}},
     {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 219, 273, 40, kMessageListStyle | WS_HSCROLL, {Across::Stretch, 1}},
     {ControlKind::Static, -1, u"Receive Message:", 20, 83, 59, 8, kLabelStyle},
     {ControlKind::Static, -1, u"IP:", 20, 13, 10, 8, kLabelStyle},

@@ -6,7 +6,7 @@
 #include "platform/ui/Wnd.h"
 #include "server/KestraneMessages.h"
 #include "shared/MessageText.h"
-#include "shared/ReceivedText.h"
+#include "shared/ReceivedRow.h"
 
 namespace {
 constexpr int kReceiveBufferSize = 8192;
@@ -28,7 +28,7 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
 
   CString line;
   line.Format(u"Client%d message: ", m_nClientId);
-  AppendReceivedText(line, buffer.data(), received > 0 ? static_cast<std::size_t>(received) : 0);
+  AppendReceivedBytes(line, buffer.data(), received > 0 ? static_cast<std::size_t>(received) : 0);
   SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(line), 0);
 }
 

@@ -21,7 +21,7 @@ constexpr DialogItem kMainDialogItems[] = {
     {ControlKind::ListBox, IDC_CLIENT_LIST, u"", 18, 61, 273, 40, kClientListStyle, {Across::Stretch, 1}},
     {ControlKind::Edit, IDC_SEND_TEXT, u"", 18, 123, 210, 14, kSendFieldStyle, {Across::Stretch}},
     {ControlKind::PushButton, IDC_SEND, u"Send", 239, 123, 50, 14, kTabStopStyle, {Across::KeepRight}},
-    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kMessageListStyle, {Across::Stretch, 2}},
+    {ControlKind::ListBox, IDC_RECV_LIST, u"", 18, 159, 273, 99, kReceivedListStyle, {Across::Stretch, 2}},
     {ControlKind::ListBox, IDC_LOG_LIST, u"", 18, 280, 273, 40, kMessageListStyle, {Across::Stretch, 1}},
     {ControlKind::Static, -1, u"Receive Message:", 20, 144, 59, 8, kLabelStyle},
     {ControlKind::Static, -1, u"IP:", 20, 13, 10, 8, kLabelStyle},

@@ -1,8 +1,9 @@
-// The bytes of one Send, in the order: escapes, conversion of the typed parts, line ending.
+// The bytes of one Send, in the order: hex or escapes, conversion of the typed parts, line ending.
 #include "shared/OutgoingBytes.h"
 
 #include "shared/OutgoingText.h"
 #include "shared/SendEscapes.h"
+#include "shared/SendHex.h"
 
 namespace {
 
@@ -16,7 +17,15 @@ OutgoingBytes Refused(CString message) {
 
 OutgoingBytes MakeOutgoingBytes(const CString& text, const SendSettings& settings, UINT codePage) {
   OutgoingBytes outgoing;
-  if (settings.escapes) {
+  if (settings.hex) {
+    HexText hex = ParseHex(text.view());
+    if (hex.badPosition > 0) {
+      CString message;
+      message.Format(u"Bad hex at character %d: %s", hex.badPosition, CString(hex.badCharacter));
+      return Refused(std::move(message));
+    }
+    outgoing.bytes = std::move(hex.bytes);
+  } else if (settings.escapes) {
     const EscapedText escaped = ParseEscapes(text.view());
     if (escaped.badPosition > 0) {
       CString message;

@@ -1,6 +1,7 @@
 #pragma once
 // What one press of Send puts on the wire: the typed text with its escapes read, its typed parts
-// converted to the charset, then the line ending; or the message that refuses it.
+// converted to the charset, then the line ending; or, with hex on, the bytes the hex pairs stand
+// for, then the line ending; or the message that refuses it.
 #include <string>
 
 #include "platform/text/CString.h"

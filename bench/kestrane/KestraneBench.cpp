@@ -8,6 +8,9 @@
 //                                              third sends lines and the window's Send is clicked
 //   bench_kestrane flood-log <log file> [bytes] [runs]
 //                                              floods without and with --log, in turns
+//   bench_kestrane flood-hex [bytes] [runs]    the same without and with Show as Hex
+//   bench_kestrane flood-capture <file> [bytes] [runs]
+//                                              the same without and with --capture
 //   bench_kestrane over-limit [bytes] [limit]  a flood larger than the memory limit: reading
 //                                              pauses; what is listed and what waits in the kernel
 //                                              add up to what was sent, and Clear lets the rest in
@@ -33,7 +36,9 @@
 #include "platform/ui/Wnd.h"
 #include "platform/net/Reactor.h"
 #include "platform/ui/capture/LineBudget.h"
+#include "platform/ui/capture/CaptureFile.h"
 #include "platform/ui/capture/LogFile.h"
+#include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "server/KestraneApp.h"
 
@@ -92,18 +97,39 @@ std::unique_ptr<ui::LogFile> FreshLog(const std::string& path) {
   return log;
 }
 
+// The --capture file of a run, written from the start: null without a path.
+std::unique_ptr<ui::CaptureFile> FreshCapture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::string reason;
+  auto capture = ui::CaptureFile::Open(path, reason, nullptr);
+  if (!capture) {
+    std::fprintf(stderr, "cannot open capture file '%s': %s\n", path.c_str(), reason.c_str());
+    std::exit(1);
+  }
+  return capture;
+}
+
+// What a flood run adds to the plain window: an option of the program.
+enum class Extra { None, Log, Hex, Capture };
+
 // One flood into a fresh window, until every byte is listed and the connection has left; with
-// a log path, as --log writes there.
-bench::WindowRun KestraneReceives(long long bytes, const std::string& text, const std::string& logPath = {}) {
+// the extra, as its option does (--log and --capture write to the path).
+bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extra extra = Extra::None,
+                                  const std::string& path = {}) {
   bench::WindowRun run;
-  const std::unique_ptr<ui::LogFile> log = FreshLog(logPath);
+  const std::unique_ptr<ui::LogFile> log = FreshLog(extra == Extra::Log ? path : std::string());
+  const std::unique_ptr<ui::CaptureFile> capture = FreshCapture(extra == Extra::Capture ? path : std::string());
+  const bool hex = extra == Extra::Hex;
+  ui::SendFieldState::Get().ChooseShowAsHex(hex);
   CBenchKestraneDlg dialog;
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);
   long long listedBytes = 0;
   std::int64_t doneNs = 0;
   dialog.listed = [&](std::u16string_view message, std::int64_t when) {
-    listedBytes += static_cast<long long>(message.size() - bench::TextStart(message));
+    const auto shown = static_cast<long long>(message.size() - bench::TextStart(message));
+    // A hex row shows n bytes in 4n + 1 characters.
+    listedBytes += hex ? (shown + 3) / 4 : shown;
     ++run.reads;
     if (!doneNs && listedBytes >= bytes) doneNs = when;
   };
@@ -121,7 +147,7 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, cons
   const bool closed = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 0; }, 10'000);
   run.hwmAfterKb = bench::StatusKb("VmHWM");
   run.inList = bench::ListedBytes(window.Item(IDC_RECV_LIST), run.lines);
-  run.complete = doneNs && closed && run.inList == bytes && run.lines == run.reads;
+  run.complete = doneNs && closed && (hex || run.inList == bytes) && run.lines == run.reads;
   return run;
 }
 
@@ -131,29 +157,34 @@ int Flood(long long bytes, int referenceRuns, const std::string& text, int runs,
       [&] { return KestraneReceives(bytes, text); });
 }
 
-// The same flood without and with the log file, in turns, so that both meet the same machine.
-int FloodWithLog(const std::string& logPath, long long bytes, int runs) {
+// The same flood without and with the extra, in turns, so that both meet the same machine.
+int FloodInTurns(Extra extra, const std::string& path, long long bytes, int runs) {
+  const char* option = extra == Extra::Log ? " --log (tmpfs)" : extra == Extra::Hex ? " --hex" : " --capture (tmpfs)";
   const double mb = static_cast<double>(bytes) / 1e6;
   std::vector<double> without, with;
   bool complete = true;
-  long long logBytes = 0;
+  long long fileBytes = 0;
   for (int i = 0; i < runs; ++i) {
-    for (const bool logged : {false, true}) {
-      const bench::WindowRun run = KestraneReceives(bytes, "cycle", logged ? logPath : std::string());
+    for (const bool added : {false, true}) {
+      const bench::WindowRun run = KestraneReceives(bytes, "cycle", added ? extra : Extra::None, path);
       complete = complete && run.complete;
-      (logged ? with : without).push_back(mb / run.seconds);
-      if (logged) logBytes = bench::FileBytes(logPath);
+      (added ? with : without).push_back(mb / run.seconds);
+      if (added && !path.empty()) fileBytes = bench::FileBytes(path);
       std::printf("Kestrane%s: %.3f s, %.0f MB/s, %d lines%s; CPU %.2f s, %.2f s waiting for a CPU\n",
-                  logged ? " --log" : "", run.seconds, mb / run.seconds, run.lines, run.complete ? "" : " INCOMPLETE",
+                  added ? option : "", run.seconds, mb / run.seconds, run.lines, run.complete ? "" : " INCOMPLETE",
                   run.cpu, run.queued);
     }
   }
-  ::unlink(logPath.c_str());
+  if (!path.empty()) {
+    ::unlink(path.c_str());
+    std::printf("file of the last run: %lld bytes\n", fileBytes);
+  }
   const double rate = bench::Median(with), reference = bench::Median(without);
-  std::printf("log file of the last run: %lld bytes\n", logBytes);
-  bench::Result(Format("Flood %.0f MB -> Kestrane --log (tmpfs): rate (MB/s, median of %d)", mb, runs),
-                Format("%.0f", rate), Format("without %.0f", reference), Format("%.2f", rate / reference), ">= 0.8",
-                bench::Met(complete && rate >= 0.8 * reference));
+  // Hex rows hold four characters a byte, so Show as Hex has no target: the figure is for the record.
+  const bool hex = extra == Extra::Hex;
+  bench::Result(Format("Flood %.0f MB -> Kestrane%s: rate (MB/s, median of %d)", mb, option, runs),
+                Format("%.0f", rate), Format("without %.0f", reference), Format("%.2f", rate / reference),
+                hex ? "-" : ">= 0.8", bench::Met(complete && (hex || rate >= 0.8 * reference)));
   return 0;
 }
 
@@ -625,11 +656,16 @@ int main(int argc, char** argv) {
   if (mode == "liveness")
     return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)),
                     argc > 5 ? argv[5] : "");
-  if (mode == "flood-log" && argc > 2) return FloodWithLog(argv[2], arg(3, 200'000'000), static_cast<int>(arg(4, 3)));
+  if (mode == "flood-log" && argc > 2)
+    return FloodInTurns(Extra::Log, argv[2], arg(3, 200'000'000), static_cast<int>(arg(4, 3)));
+  if (mode == "flood-hex") return FloodInTurns(Extra::Hex, "", arg(2, 200'000'000), static_cast<int>(arg(3, 3)));
+  if (mode == "flood-capture" && argc > 2)
+    return FloodInTurns(Extra::Capture, argv[2], arg(3, 200'000'000), static_cast<int>(arg(4, 3)));
   if (mode == "over-limit") return OverLimit(arg(2, 200'000'000), arg(3, 64 * static_cast<long long>(kMiB)));
   std::fprintf(stderr,
                "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds] | scale [count] [per-second] | "
                "liveness [seconds] [tries] [interval-ms] [log file] | flood-log <log file> [bytes] [runs] | "
+               "flood-hex [bytes] [runs] | flood-capture <file> [bytes] [runs] | "
                "over-limit [bytes] [limit]\n");
   return 2;
 }

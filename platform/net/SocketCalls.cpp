@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/net/ConnectionTap.h"
 #include "platform/net/ErrorIds.h"
 
 namespace net::sys {
@@ -100,6 +101,14 @@ Result<std::size_t> Transferred(ssize_t count) {
   return {0, Failure()};
 }
 
+// Tells the capture that a connection is up, with both of its ends.
+void TapOpened(ConnectionTap& tap, int fd, bool weConnected) {
+  Endpoint local;
+  Endpoint peer;
+  if (SockName(fd, &local) != 0 || PeerName(fd, &peer) != 0) return;
+  tap.Opened(fd, {local.address, local.port, peer.address, peer.port}, weConnected);
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> ParseDotted(const std::string& text) {
@@ -146,7 +155,9 @@ Result<int> Accept(int fd, Endpoint* peer) {
     socklen_t length = sizeof(address);
     return ::accept4(fd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
   });
-  if (accepted.ok()) *peer = FromSystem(address);
+  if (!accepted.ok()) return accepted;
+  *peer = FromSystem(address);
+  if (ConnectionTap* tap = CurrentConnectionTap()) TapOpened(*tap, accepted.value, false);
   return accepted;
 }
 
@@ -175,11 +186,19 @@ DWORD Connect(int fd, const Endpoint& endpoint) {
   return Outcome(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
 }
 
-DWORD Shutdown(int fd, int how) { return Outcome(::shutdown(fd, how)); }
+DWORD Shutdown(int fd, int how) {
+  const DWORD error = Outcome(::shutdown(fd, how));
+  ConnectionTap* tap = CurrentConnectionTap();
+  if (tap && error == 0 && how != SHUT_RD) tap->Ending(fd, false);
+  return error;
+}
 
 // NOTE: close is not retried on EINTR: on Linux the descriptor is gone either way, and a second
 // close could hit a descriptor some other code has opened meanwhile.
-DWORD Close(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : Failure(); }
+DWORD Close(int fd) {
+  if (ConnectionTap* tap = CurrentConnectionTap()) tap->Ending(fd, true);
+  return ::close(fd) == 0 || errno == EINTR ? 0 : Failure();
+}
 
 DWORD SetReuseAddress(int fd) {
   const int on = 1;
@@ -195,7 +214,10 @@ DWORD PendingError(int fd) {
   int error = 0;
   socklen_t length = sizeof(error);
   if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return Failure();
-  return error == 0 ? 0 : ErrorIdFromErrno(error);
+  if (error != 0) return ErrorIdFromErrno(error);
+  // Asked only once a connect under way has ended: no error means the connection is up.
+  if (ConnectionTap* tap = CurrentConnectionTap()) TapOpened(*tap, fd, true);
+  return 0;
 }
 
 DWORD PeerName(int fd, Endpoint* endpoint) {
@@ -207,11 +229,24 @@ DWORD SockName(int fd, Endpoint* endpoint) {
 }
 
 Result<std::size_t> Send(int fd, const void* buffer, std::size_t length, int flags) {
-  return Transferred(::send(fd, buffer, length, flags | MSG_NOSIGNAL | MSG_DONTWAIT));
+  const Result<std::size_t> sent = Transferred(::send(fd, buffer, length, flags | MSG_NOSIGNAL | MSG_DONTWAIT));
+  ConnectionTap* tap = CurrentConnectionTap();
+  if (tap && sent.ok() && sent.value > 0) tap->Sent(fd, static_cast<const char*>(buffer), sent.value);
+  return sent;
 }
 
 Result<std::size_t> Receive(int fd, void* buffer, std::size_t length, int flags) {
-  return Transferred(::recv(fd, buffer, length, flags | MSG_DONTWAIT));
+  const Result<std::size_t> received = Transferred(::recv(fd, buffer, length, flags | MSG_DONTWAIT));
+  ConnectionTap* tap = CurrentConnectionTap();
+  if (!tap || (flags & MSG_PEEK)) return received;
+  if (received.ok() && received.value > 0) {
+    tap->Read(fd, static_cast<const char*>(buffer), received.value);
+  } else if (received.ok() && length > 0) {
+    tap->PeerEnded(fd, false);
+  } else if (received.error == ErrorIdFromErrno(ECONNRESET)) {
+    tap->PeerEnded(fd, true);
+  }
+  return received;
 }
 
 bool HasInput(int fd) {
@@ -268,9 +303,14 @@ Peek PeekOne(int fd, DWORD* errorId) {
   char byte;
   const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n > 0) return Peek::Data;
-  if (n == 0) return Peek::EndOfStream;
+  ConnectionTap* tap = CurrentConnectionTap();
+  if (n == 0) {
+    if (tap) tap->PeerEnded(fd, false);
+    return Peek::EndOfStream;
+  }
   if (errno == EAGAIN || errno == EINTR) return Peek::Nothing;
   *errorId = Failure();
+  if (tap) tap->PeerEnded(fd, true);
   return Peek::Error;
 }
 

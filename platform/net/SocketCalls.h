@@ -3,6 +3,9 @@
 // makes something returns it in a Result; a call that makes nothing returns 0 or the Winsock id of
 // its failure. None of them touches the thread's last error: that is the public calls' business.
 // The system's socket headers stay behind this file: only the layer's net/ sources include them.
+// The calls that make up a connection's life (an accept, a connect found done, each receive and
+// send, a shutdown for sending, the close, and an end or reset that a peek finds) also tell the
+// connection tap, when one listens (ConnectionTap.h).
 #include <cstddef>
 #include <cstdint>
 #include <optional>

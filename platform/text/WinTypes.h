@@ -140,6 +140,8 @@ constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
 // The layer's own: the list asks its dialog for each entry's tip (WM_GETITEMTIP) whenever one is
 // shown, as its tooltip and its accessible description.
 constexpr DWORD LBS_ITEMTIPS = 0x4000;
+// The layer's own: the list of what the peers send. Its menu offers Show as Hex.
+constexpr DWORD LBS_RECEIVED = 0x2000;
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 

@@ -89,12 +89,15 @@ bool CheckLineEnding(const std::string& value, std::string& problem) {
 // reads itself.
 constexpr CommandLineOption kCommonOptions[] = {
     {"--log", "FILE", OptionEffect::Setting, 0, "append every received and log line to FILE as it arrives"},
+    {"--capture", "FILE", OptionEffect::Setting, 0, "write what each connection read and sent to FILE (pcap)"},
     {"--max-memory", "SIZE", OptionEffect::Setting, 0,
      "pause reading when the lists hold SIZE bytes (512M, 2G; default: half the free memory)", CheckMemorySize},
     {"--line-ending", "ENDING", OptionEffect::Setting, 0, "end every sent text with none, lf, crlf or cr",
      CheckLineEnding},
     {"--escapes", nullptr, OptionEffect::Setting, 0, "read \\n \\r \\t \\0 \\\\ \\xHH in sent text as bytes"},
+    {"--send-hex", nullptr, OptionEffect::Setting, 0, "read sent text as hex pairs (0D 0A or 0d0a) of bytes"},
     {"--enter-sends", nullptr, OptionEffect::Setting, 0, "Enter in the send field presses Send"},
+    {"--hex", nullptr, OptionEffect::Setting, 0, "show received bytes as hex pairs and dotted text"},
     {"--milliseconds", nullptr, OptionEffect::Setting, 0, "stamp list lines [HH:MM:SS.mmm]"},
 };
 

@@ -18,6 +18,7 @@ constexpr DWORD kSendFieldStyle = kEditStyle | ES_SENDFIELD;
 constexpr DWORD kSortedListStyle =
     kTabStopStyle | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
 constexpr DWORD kMessageListStyle = kSortedListStyle | LBS_MESSAGES;
+constexpr DWORD kReceivedListStyle = kMessageListStyle | LBS_RECEIVED;
 constexpr DWORD kLabelStyle = kChildStyle | SS_LEFT | WS_GROUP;
 constexpr DWORD kMainWindowStyle =
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS;

@@ -17,6 +17,8 @@
 #include "platform/ui/StartInput.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
+#include "platform/ui/capture/CaptureFile.h"
+#include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/capture/LogFile.h"
 #include "platform/ui/dialog/MessageBoxes.h"
@@ -54,6 +56,22 @@ std::unique_ptr<ui::LogFile> OpenLogFile(ParsedCommandLine& commandLine) {
     commandLine.error = "cannot open log file '" + *path + "': " + reason;
   }
   return log;
+}
+
+// The --capture file, opened like the log file: one that cannot be created is a mistake on the
+// command line. A write that fails later is said in the window's log list. Null without --capture.
+std::unique_ptr<ui::CaptureFile> OpenCaptureFile(ParsedCommandLine& commandLine) {
+  const std::string* path = CommandLineSetting("--capture");
+  if (!path) return nullptr;
+  std::string reason;
+  std::unique_ptr<ui::CaptureFile> capture = ui::CaptureFile::Open(*path, reason, [](const CString& line) {
+    SendMessageW(MainWindowHandle(), WM_LAYER_NOTICE, reinterpret_cast<WPARAM>(&line), 0);
+  });
+  if (!capture) {
+    commandLine.request = ParsedCommandLine::Request::Error;
+    commandLine.error = "cannot open capture file '" + *path + "': " + reason;
+  }
+  return capture;
 }
 
 std::uint64_t LineLimit() {
@@ -135,6 +153,8 @@ int AfxWinMain(int argc, char** argv) {
   SetCommandLineSettings(commandLine.settings);
   const bool run = commandLine.request == ParsedCommandLine::Request::Run;
   const std::unique_ptr<ui::LogFile> log = run ? OpenLogFile(commandLine) : nullptr;
+  const bool logOpened = commandLine.request == ParsedCommandLine::Request::Run;
+  const std::unique_ptr<ui::CaptureFile> capture = logOpened ? OpenCaptureFile(commandLine) : nullptr;
   if (commandLine.request != ParsedCommandLine::Request::Run) {
     return AnswerOnTerminal(commandLine, syntax, ProgramName(argc > 0 ? argv[0] : nullptr));
   }

@@ -1,20 +1,13 @@
 #pragma once
 // The --log file: every line the message lists gain, appended as UTF-8 with a line feed, in the
-// order added. Lines gather in a buffer of about a megabyte, which a writer thread of its own
-// writes out, so that the disk's time is not the window's; a buffer goes when full, at least once
-// a second, and all of them before the object goes (the program's normal end). Owns the
-// descriptor and the thread; knows nothing of the lists beyond the lines it is handed.
-#include <QTimer>
-#include <condition_variable>
-#include <deque>
+// order added, through a FileWriter (a thread of its own, at least once a second, in full at the
+// program's normal end). Knows nothing of the lists beyond the lines it is handed.
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "platform/text/WinTypes.h"
+#include "platform/ui/capture/FileWriter.h"
 
 namespace ui {
 
@@ -33,37 +26,16 @@ class LogFile {
   // A line added to a list of the dialog window; a failure to write is told to that window.
   void Append(std::u16string_view line, HWND window);
   // Hands everything gathered so far to the writer.
-  void Flush();
-
-  // Ended lines in UTF-8, written in place without being cleared first.
-  struct Buffer {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    std::size_t capacity = 0;
-  };
+  void Flush() { m_writer.Flush(); }
 
  private:
   LogFile(int fd, std::string path);
-  void WriteHandedOver();  // the writer thread
   void Failed(int error);  // on the loop's thread
 
-  const int m_fd;
   const std::string m_path;
   LogFile* const m_previous;
-  Buffer m_pending;       // not yet handed over
-  QTimer m_flushTimer;    // also what the writer's failure is told through
   HWND m_window = nullptr;  // of the last line; a window gone by then takes nothing
-  bool m_stopped = false;
-
-  // Shared with the writer.
-  std::mutex m_mutex;
-  std::condition_variable m_handed;   // a buffer was handed over, or the end came
-  std::condition_variable m_written;  // the writer took one off the queue
-  std::deque<Buffer> m_queue;
-  std::vector<Buffer> m_spare;  // written, emptied, their memory kept
-  bool m_ending = false;
-  bool m_failed = false;
-  std::thread m_writer;
+  FileWriter m_writer;
 };
 
 }  // namespace ui

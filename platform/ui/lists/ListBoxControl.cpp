@@ -13,6 +13,7 @@
 #include "platform/ui/lists/ListRowDelegate.h"
 #include "platform/ui/lists/TipAnnouncer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/lists/ShowAsHexItem.h"
 #include "platform/ui/capture/LogFile.h"
 #include "platform/lines/SortedLinesFaults.h"
 #include "platform/ui/Text.h"
@@ -80,6 +81,7 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
   if (m_messages) clear = [this] { ResetContent(); };
   m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_selection.Rows(); }, dialog, std::move(clear));
   if (item.style & LBS_ITEMTIPS) new TipAnnouncer(m_view);
+  if (item.style & LBS_RECEIVED) AddShowAsHexItem(*m_commands->Menu(), dialog);
   SetWidget(m_view);
 
   m_syncTimer.setSingleShot(true);

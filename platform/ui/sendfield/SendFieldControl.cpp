@@ -84,6 +84,13 @@ QMenu* SendFieldControl::CreateContextMenu() {
   escapes->setCheckable(true);
   escapes->setChecked(settings.escapes);
   QObject::connect(escapes, &QAction::toggled, escapes, [](bool on) { SendFieldState::Get().ChooseEscapes(on); });
+  // The field's text is byte values then, so escapes have nothing to stand for.
+  escapes->setEnabled(!settings.hex);
+
+  QAction* hex = menu->addAction(QStringLiteral("Hex"));
+  hex->setCheckable(true);
+  hex->setChecked(settings.hex);
+  QObject::connect(hex, &QAction::toggled, hex, [](bool on) { SendFieldState::Get().ChooseHex(on); });
 
   QAction* enterSends = menu->addAction(QStringLiteral("Enter Sends"));
   enterSends->setCheckable(true);

@@ -12,7 +12,7 @@ class SendFieldControl : public EditControl {
  public:
   SendFieldControl(const DialogItem& item, HWND dialog, QWidget* parent);
 
-  // The standard edit menu, a separator, then Line Ending, Escapes and Enter Sends.
+  // The standard edit menu, a separator, then Line Ending, Escapes, Hex and Enter Sends.
   QMenu* CreateContextMenu();
   // Up (true) or Down: shows the history entry the walk gives; false when there is none.
   bool Recall(bool up);

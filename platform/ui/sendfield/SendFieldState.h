@@ -21,7 +21,10 @@ class SendFieldState {
   // A choice made in the menu: it applies at once and is remembered for later runs.
   void ChooseLineEnding(LineEnding ending);
   void ChooseEscapes(bool on);
+  void ChooseHex(bool on);
   void ChooseEnterSends(bool on);
+  // Receive Message's Show as Hex, kept with the send field's choices.
+  void ChooseShowAsHex(bool on);
 
   SendHistory& History();
   void Remember(const CString& text);

@@ -233,9 +233,9 @@ TEST_F(KestraneCaptureTest, OnlyTheMessageListsOfferClearAfterASeparator) {
     for (QAction* action : List(id).Commands().Menu()->actions()) {
       items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    const QStringList expected = id == IDC_CLIENT_LIST
-                                     ? QStringList{"Copy", "Copy All", "Save As\u2026", "-", "Disconnect", "Reset"}
-                                     : QStringList{"Copy", "Copy All", "Save As\u2026", "-", "Clear"};
+    QStringList expected = {"Copy", "Copy All", "Save As\u2026"};
+    if (id == IDC_RECV_LIST) expected << "-" << "Show as Hex";
+    expected << "-" << (id == IDC_CLIENT_LIST ? QStringList{"Disconnect", "Reset"} : QStringList{"Clear"});
     EXPECT_EQ(items, expected) << id;
   }
   const CString line(u"to be cleared");

@@ -149,7 +149,7 @@ TEST_F(KestraneSendFieldTest, WithoutEnterSendsEnterInTheSendFieldIsOk) {
 TEST_F(KestraneSendFieldTest, ContextMenuIsTheEditMenuThenTheSendSettings) {
   const std::vector<std::string> items = testing_support::ContextMenuItems(driver.Item(IDC_SEND_TEXT));
   const std::vector<std::string> settings = {"-",        "Line Ending", "  [x] None", "  LF", "  CR LF", "  CR",
-                                             "Escapes", "Enter Sends", "Repeat Send\u2026"};
+                                             "Escapes", "Hex",         "Enter Sends", "Repeat Send\u2026"};
   ASSERT_GE(items.size(), settings.size());
   EXPECT_EQ(std::vector<std::string>(items.end() - static_cast<long>(settings.size()), items.end()), settings);
   for (const char* edit : {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"}) {

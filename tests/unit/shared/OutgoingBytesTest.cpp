@@ -48,6 +48,30 @@ TEST(OutgoingBytes, BadEscapeIsRefusedWithItsPlace) {
   EXPECT_TRUE(outgoing.bytes.empty());
 }
 
+TEST(OutgoingBytes, HexFieldSendsItsBytesThenTheEnding) {
+  SendSettings hex{LineEnding::CrLf, true, true};  // escapes do not apply while hex is on
+  struct {
+    const char* name;
+    std::u16string text;
+    std::string bytes;
+  } const cases[] = {
+      {"pairs, then the ending", u"00 5C 78 34 31", std::string("\0\\x41\r\n", 7)},
+      {"an empty field sends the ending alone", u"", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    const OutgoingBytes outgoing = MakeOutgoingBytes(CString(c.text), hex, CP_UTF8);
+    EXPECT_EQ(outgoing.refusal, u"") << c.name;
+    EXPECT_EQ(outgoing.bytes, c.bytes) << c.name;
+  }
+  const OutgoingBytes refused = MakeOutgoingBytes(CString(u"01 0"), hex, CP_UTF8);
+  EXPECT_EQ(refused.refusal, u"Bad hex at character 4: 0");
+  EXPECT_TRUE(refused.bytes.empty());
+  // The limit counts the bytes, not the typed digits: 8189 bytes and CR LF fit, one more does not.
+  hex.escapes = false;
+  EXPECT_EQ(MakeOutgoingBytes(CString(std::u16string(2 * 8189, u'a')), hex).refusal, u"");
+  EXPECT_EQ(MakeOutgoingBytes(CString(std::u16string(2 * 8190, u'a')), hex).refusal, u"Send data is over send buffer!");
+}
+
 struct LimitCase {
   const char* name;
   std::u16string text;

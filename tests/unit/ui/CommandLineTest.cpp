@@ -218,7 +218,7 @@ TEST(CommandLine, HelpListsTheLayerSettingsAfterTheProgramsOptions) {
   const std::size_t ending = usage.find("--line-ending ENDING");
   ASSERT_NE(ending, std::string::npos) << usage;
   EXPECT_LT(listen, ending);
-  for (const char* name : {"--escapes", "--enter-sends", "--milliseconds"}) {
+  for (const char* name : {"--escapes", "--send-hex", "--enter-sends", "--hex", "--capture FILE", "--milliseconds"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   EXPECT_LT(usage.find("--milliseconds"), usage.find("--help"));

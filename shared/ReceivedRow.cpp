@@ -1,0 +1,14 @@
+// A read as text or as a hex row.
+#include "shared/ReceivedRow.h"
+
+#include "platform/ui/sendfield/SendField.h"
+#include "shared/ReceivedHex.h"
+#include "shared/ReceivedText.h"
+
+void AppendReceivedBytes(CString& line, const char* buffer, std::size_t size) {
+  if (CurrentSendSettings().showAsHex) {
+    AppendReceivedHex(line, buffer, size);
+  } else {
+    AppendReceivedText(line, buffer, size);
+  }
+}
