@@ -4,14 +4,9 @@
 #include <optional>
 #include <utility>
 
-namespace {
+#include "shared/TypedCharacters.h"
 
-std::optional<int> HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return std::nullopt;
-}
+namespace {
 
 std::optional<char> SimpleEscape(char16_t c) {
   switch (c) {
@@ -22,14 +17,6 @@ std::optional<char> SimpleEscape(char16_t c) {
     case u'\\': return '\\';
     default: return std::nullopt;
   }
-}
-
-bool IsLeadSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsTrailSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// The code units of the character that starts at i: two for a surrogate pair, else one.
-std::size_t CharacterUnits(std::u16string_view text, std::size_t i) {
-  return IsLeadSurrogate(text[i]) && i + 1 < text.size() && IsTrailSurrogate(text[i + 1]) ? 2 : 1;
 }
 
 EscapedText Refused(int position, std::u16string_view escape) {

@@ -3,19 +3,11 @@
 
 #include <optional>
 
+#include "shared/TypedCharacters.h"
+
 namespace {
 
-std::optional<int> HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return std::nullopt;
-}
-
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-bool IsLeadSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsTrailSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 HexText Refused(int position, std::u16string_view character) {
   HexText refused;
@@ -47,7 +39,7 @@ HexText ParseHex(std::u16string_view text) {
       continue;
     }
     if (!IsBlank(c)) {
-      const std::size_t units = IsLeadSurrogate(c) && i + 1 < text.size() && IsTrailSurrogate(text[i + 1]) ? 2 : 1;
+      const std::size_t units = CharacterUnits(text, i);
       return Refused(position, text.substr(i, units));
     }
     if (run % 2 == 1 && oddPosition == 0) {
