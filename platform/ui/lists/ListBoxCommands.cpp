@@ -15,7 +15,7 @@
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "platform/lines/SortedLines.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/WindowCalls.h"
 
 namespace ui {
 ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lines,
@@ -53,10 +53,8 @@ void ListBoxCommands::AddCommand(UINT id, const QString& text, UINT flags) {
   }
 }
 
-// The dialog's own procedure, which shows whatever a handler throws, as a menu command reaches it.
-void ListBoxCommands::RunCommand(UINT id) {
-  if (Window* owner = Lookup(m_owner)) owner->Procedure(WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
-}
+// To the dialog's procedure, as a menu command reaches it.
+void ListBoxCommands::RunCommand(UINT id) { SendMessageW(m_owner, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {

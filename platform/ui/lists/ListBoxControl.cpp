@@ -12,7 +12,7 @@
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/lists/ListRowDelegate.h"
 #include "platform/ui/lists/TipAnnouncer.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/WindowCalls.h"
 #include "platform/ui/lists/ShowAsHexItem.h"
 #include "platform/ui/capture/LogFile.h"
 #include "platform/lines/SortedLinesFaults.h"
@@ -314,10 +314,7 @@ QString ListBoxControl::AskTip(int index) const {
   constexpr int kTipMax = 512;
   WCHAR text[kTipMax] = {};
   ITEMTIP tip{index, text, kTipMax};
-  Window* dialog = Lookup(Dialog());  // its procedure shows whatever a handler throws
-  if (!dialog || !dialog->Procedure(WM_GETITEMTIP, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&tip))) {
-    return {};
-  }
+  if (!SendMessageW(Dialog(), WM_GETITEMTIP, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&tip))) return {};
   text[kTipMax - 1] = u'\0';
   return ToQString(text);
 }
