@@ -12,6 +12,8 @@ namespace {
 
 TEST(SignalWatch, EachEndingSignalRunsTheActionFromTheLoop) {
   for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    // Not ignored to begin with, whatever started the tests (nohup ignores SIGHUP).
+    std::signal(number, SIG_DFL);
     int runs = 0;
     {
       ui::SignalWatch watch([&] { ++runs; });
