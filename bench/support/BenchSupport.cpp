@@ -231,7 +231,9 @@ int Child::Wait(int timeoutMs) {
       m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       return m_status;
     }
-    if (done == 0) m_peakKb = std::max(m_peakKb, StatusKb("VmHWM", m_pid));
+    // Sampled only by a wait that waits: a check with no wait runs once a loop turn while a
+    // window is measured, and reading /proc there would cost the window its time.
+    if (done == 0 && timeoutMs > 0) m_peakKb = std::max(m_peakKb, StatusKb("VmHWM", m_pid));
     if (done < 0 || NowNs() >= deadline) return -1;
     ::usleep(200);
   }

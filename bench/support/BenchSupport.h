@@ -54,8 +54,8 @@ class Child {
   // Its exit status once it has ended; -1 while it runs after timeoutMs (0: not waiting).
   int Wait(int timeoutMs);
   bool Running() { return Wait(0) == -1; }
-  // Its peak resident memory in KB as sampled while waiting for it (the kernel's own figure for
-  // a child started with vfork includes ours), and its CPU time once it has ended.
+  // Its peak resident memory in KB as sampled while waiting for it with a timeout (the kernel's
+  // own figure for a child started with vfork includes ours), and its CPU time once it has ended.
   long PeakKb() const { return m_peakKb; }
   double CpuSeconds() const { return m_cpuSeconds; }
 
