@@ -7,11 +7,15 @@
 #include "platform/ui/Wnd.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
+#include "shared/ReceivedPieces.h"
 #include "shared/ReceivedRow.h"
 
 namespace {
 
-constexpr int kReceiveBufferSize = 1024;
+// One row holds at most one read of this size ...
+constexpr std::size_t kPieceBytes = 1024;
+// ... and a flood is taken this many at a time, cut where reads of one piece would cut it.
+constexpr int kReceiveBytes = 64 * static_cast<int>(kPieceBytes);
 
 void Log(HWND window, const CString& text, LPARAM connectionState) {
   SendMessageW(window, WM_LOG_MESSAGE, TextParam(text), connectionState);
@@ -40,12 +44,19 @@ void CClientSocket::ReportConnectFailure(int errorCode) {
 void CClientSocket::OnReceive(int /*nErrorCode*/) {
   // Only the bytes the read wrote are looked at, so the buffer is not cleared first; a failed
   // read or the end of the stream gives an empty text.
-  std::array<char, kReceiveBufferSize> buffer;
-  const int received = Receive(buffer.data(), kReceiveBufferSize, 0);
+  std::array<char, kReceiveBytes> buffer;
+  const int received = Receive(buffer.data(), kReceiveBytes, 0);
 
-  CString line(u"Server message: ");
-  AppendReceivedBytes(line, buffer.data(), received > 0 ? static_cast<std::size_t>(received) : 0);
-  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(line), 0);
+  // NOTE: a row's handler may run a nested loop (an error box) in which the connection ends: the
+  // rest of the receive then goes unlisted, as bytes unread at a close do.
+  const SOCKET reading = m_hSocket;
+  const HWND window = m_hNotifyWnd;
+  ForEachReceivedPiece(buffer.data(), received, kPieceBytes, [&](const char* bytes, std::size_t size) {
+    CString line(u"Server message: ");
+    AppendReceivedBytes(line, bytes, size);
+    SendMessageW(window, WM_RECV_MESSAGE, TextParam(line), 0);
+    return m_hSocket == reading;
+  });
 }
 
 void CClientSocket::OnClose(int nErrorCode) {

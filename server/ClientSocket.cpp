@@ -6,30 +6,49 @@
 #include "platform/ui/Wnd.h"
 #include "server/KestraneMessages.h"
 #include "shared/MessageText.h"
+#include "shared/ReceivedPieces.h"
 #include "shared/ReceivedRow.h"
 
 namespace {
-constexpr int kReceiveBufferSize = 8192;
+// One row holds at most one read of this size ...
+constexpr std::size_t kPieceBytes = 8192;
+// ... and a flood is taken this many at a time, cut where reads of one piece would cut it.
+constexpr int kReceiveBytes = 8 * static_cast<int>(kPieceBytes);
 // Unread bytes at the close would make it a reset; this much is read and dropped first. A peer
 // that keeps sending faster than that gets the reset: it is not listening to the end anyway.
 constexpr int kDiscardReads = 16;
 constexpr int kDiscardBufferSize = 65536;
 }
 
+CClientSocket::~CClientSocket() {
+  if (m_deletedFlag) *m_deletedFlag = true;
+}
+
 void CClientSocket::OnReceive(int /*nErrorCode*/) {
   // Only the bytes the read wrote are looked at, so the buffer is not cleared first; a failed
   // read or the end of the stream gives an empty text.
-  std::array<char, kReceiveBufferSize> buffer;
-  const int received = Receive(buffer.data(), kReceiveBufferSize, 0);
+  std::array<char, kReceiveBytes> buffer;
+  const int received = Receive(buffer.data(), kReceiveBytes, 0);
   if (received > 0) {
     m_counts.bytesReceived += static_cast<std::uint64_t>(received);
-    ++m_counts.reads;
+    m_counts.reads += ReceivedPieceCount(received, kPieceBytes);
   }
 
-  CString line;
-  line.Format(u"Client%d message: ", m_nClientId);
-  AppendReceivedBytes(line, buffer.data(), received > 0 ? static_cast<std::size_t>(received) : 0);
-  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(line), 0);
+  // NOTE: a row's handler may run a nested loop (an error box) that delivers this connection's
+  // close, and the window deletes the connection then: the rest of the receive goes unlisted, as
+  // bytes unread at a close do, and nothing of this object is touched after that.
+  bool deleted = false;
+  m_deletedFlag = &deleted;
+  const HWND window = m_hNotifyWnd;
+  const int clientId = m_nClientId;
+  ForEachReceivedPiece(buffer.data(), received, kPieceBytes, [&](const char* bytes, std::size_t size) {
+    CString line;
+    line.Format(u"Client%d message: ", clientId);
+    AppendReceivedBytes(line, bytes, size);
+    SendMessageW(window, WM_RECV_MESSAGE, TextParam(line), 0);
+    return !deleted;
+  });
+  if (!deleted) m_deletedFlag = nullptr;
 }
 
 void CClientSocket::OnClose(int /*nErrorCode*/) {

@@ -1,5 +1,6 @@
 // Connecting, receiving, the kinds of close, and connecting again after each.
 #include "tests/integration/client/DorvelFixture.h"
+#include "tests/support/StreamPieces.h"
 #include "tests/support/Waits.h"
 
 using testing_support::WaitFor;
@@ -95,6 +96,18 @@ TEST_F(DorvelTest, ReadsAreAtMost1024BytesAndJoinUpExactly) {
     left.erase(next);
   }
   EXPECT_EQ(joined, sent);
+}
+
+TEST_F(DorvelTest, BytesWaitingInOddSizedSendsBecomeTheRowsOfReadsOf1024BytesEach) {
+  TestPeer peer = ConnectToServer();
+  // Everything waits in the kernel before the window reads: successive reads of 1024 bytes
+  // would cut it at every multiple of 1024, through the characters placed across the cuts.
+  const std::string sent = StreamWithCharactersAcross(60001, 1024);
+  ASSERT_TRUE(SendInOddPiecesUntilWaiting(peer, sent, dialog.m_clientSocket.m_hSocket));
+  const std::vector<std::string> expected = PieceTexts(sent, 1024);
+  ASSERT_TRUE(WaitFor("every piece listed", [&] { return ServerTexts(driver).size() >= expected.size(); }));
+  testing_support::PumpFor(50);
+  EXPECT_EQ(SortedByBytes(ServerTexts(driver)), expected);
 }
 
 TEST_F(DorvelTest, ZeroByteEndsTheTextOfItsRead) {

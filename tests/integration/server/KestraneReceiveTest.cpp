@@ -2,6 +2,7 @@
 #include <set>
 
 #include "tests/integration/server/KestraneFixture.h"
+#include "tests/support/StreamPieces.h"
 #include "tests/support/Waits.h"
 
 using testing_support::WaitFor;
@@ -63,6 +64,20 @@ TEST_F(KestraneTest, LargeSendArrivesInReadsOfAtMost8192BytesThatJoinUpExactly) 
     left.erase(next);
   }
   EXPECT_EQ(joined, sent);
+}
+
+TEST_F(KestraneTest, BytesWaitingInOddSizedSendsBecomeTheRowsOfReadsOf8192BytesEach) {
+  TestPeer peer = Connect(Listen());
+  ASSERT_TRUE(driver.WaitForCount(IDC_CLIENT_LIST, 1));
+  // Everything waits in the kernel before the window reads: successive reads of 8192 bytes
+  // would cut it at every multiple of 8192, through the characters placed across the cuts.
+  const std::string sent = StreamWithCharactersAcross(60001, 8192);
+  ASSERT_TRUE(SendInOddPiecesUntilWaiting(peer, sent, dialog.m_listenSocket.FindConnection(1)->m_hSocket));
+  const std::vector<std::string> expected = PieceTexts(sent, 8192);
+  ASSERT_TRUE(WaitFor("every piece listed", [&] { return MessageTexts(driver, "Client1").size() >= expected.size(); }));
+  testing_support::PumpFor(50);
+  EXPECT_EQ(SortedByBytes(MessageTexts(driver, "Client1")), expected);
+  EXPECT_EQ(dialog.m_listenSocket.FindConnection(1)->m_counts.reads, expected.size());
 }
 
 TEST_F(KestraneTest, GracefulCloseResetAndHalfCloseEachRemoveTheConnectionOnce) {
