@@ -106,7 +106,7 @@ bench::WindowRun DorvelReceives(long long bytes, const std::string& text) {
 
 int Flood(long long bytes, int referenceRuns, const std::string& text, int runs) {
   return bench::CompareFlood(
-      "Dorvel", 0.3, bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
+      "Dorvel", 0.45, bench::Rows::Text, bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
       [&] { return DorvelReceives(bytes, text); });
 }
 

@@ -1,5 +1,5 @@
 // Kestrane's real window, headless, under load from the tools in bench/tools:
-//   bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs]
+//   bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds|--hex]
 //                                              one peer floods a fresh window `runs` times;
 //                                              socat receives the same flood
 //   bench_kestrane scale <count> <per-second>  many connections held; a plain epoll server too
@@ -151,10 +151,12 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extr
   return run;
 }
 
-int Flood(long long bytes, int referenceRuns, const std::string& text, int runs, const char* name) {
+// Show as Hex is held to a quarter of socat's rate, counting the bytes received; text to 0.65.
+int Flood(long long bytes, int referenceRuns, const std::string& text, int runs, const std::string& name, bool hex) {
   return bench::CompareFlood(
-      name, 0.5, bytes, text, referenceRuns, runs, [&] { return SocatReceives(bytes, text); },
-      [&] { return KestraneReceives(bytes, text); });
+      name, hex ? 0.25 : 0.65, hex ? bench::Rows::Hex : bench::Rows::Text, bytes, text, referenceRuns, runs,
+      [&] { return SocatReceives(bytes, text); },
+      [&] { return KestraneReceives(bytes, text, hex ? Extra::Hex : Extra::None); });
 }
 
 // The same flood without and with the extra, in turns, so that both meet the same machine.
@@ -640,18 +642,20 @@ int main(int argc, char** argv) {
   testing_support::InitApplication(argc, argv);
   net::Reactor reactor(ui::ReportNotificationException);
   AfxSetResourceModule(KestraneResources());
-  // A last argument --milliseconds stamps the lines as the program's option does.
-  const bool milliseconds = argc > 2 && std::string(argv[argc - 1]) == "--milliseconds";
+  // A last argument --milliseconds stamps the lines as the program's option does; --hex (flood
+  // only) lists them as Show as Hex does.
+  const std::string last = argc > 2 ? argv[argc - 1] : "";
+  const bool milliseconds = last == "--milliseconds", hex = last == "--hex";
   if (milliseconds) {
     char* settingLine[] = {argv[0], argv[argc - 1]};
     SetCommandLineSettings(ParseCommandLine(KestraneResources().commandLine, 2, settingLine).settings);
-    --argc;
   }
+  if (milliseconds || hex) --argc;
   const std::string mode = argc > 1 ? argv[1] : "";
   auto arg = [&](int i, long long fallback) { return argc > i ? std::atoll(argv[i]) : fallback; };
   if (mode == "flood")
     return Flood(arg(2, 200'000'000), static_cast<int>(arg(3, 3)), argc > 4 ? argv[4] : "cycle",
-                 static_cast<int>(arg(5, 3)), milliseconds ? "Kestrane --milliseconds" : "Kestrane");
+                 static_cast<int>(arg(5, 3)), milliseconds || hex ? "Kestrane " + last : "Kestrane", hex);
   if (mode == "scale") return Scale(static_cast<int>(arg(2, 10'000)), static_cast<int>(arg(3, 400)));
   if (mode == "liveness")
     return Liveness(static_cast<int>(arg(2, 60)), static_cast<int>(arg(3, 20)), static_cast<int>(arg(4, 250)),
@@ -663,7 +667,7 @@ int main(int argc, char** argv) {
     return FloodInTurns(Extra::Capture, argv[2], arg(3, 200'000'000), static_cast<int>(arg(4, 3)));
   if (mode == "over-limit") return OverLimit(arg(2, 200'000'000), arg(3, 64 * static_cast<long long>(kMiB)));
   std::fprintf(stderr,
-               "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds] | scale [count] [per-second] | "
+               "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds|--hex] | scale [count] [per-second] | "
                "liveness [seconds] [tries] [interval-ms] [log file] | flood-log <log file> [bytes] [runs] | "
                "flood-hex [bytes] [runs] | flood-capture <file> [bytes] [runs] | "
                "over-limit [bytes] [limit]\n");

@@ -27,8 +27,8 @@ long long ListedBytes(HWND list, int& lines) {
   return bytes;
 }
 
-void ReportFlood(const std::string& who, double rateTarget, long long bytes, const std::string& text, std::vector<SocatRun> socatRuns,
-                 std::vector<WindowRun> runs) {
+void ReportFlood(const std::string& who, double rateTarget, Rows rows, long long bytes, const std::string& text,
+                 std::vector<SocatRun> socatRuns, std::vector<WindowRun> runs) {
   const double mb = static_cast<double>(bytes) / 1e6;
   for (const SocatRun& run : socatRuns)
     std::printf("socat: %.3f s, %.0f MB/s; CPU %.2f s (%.0f MB per CPU second); peak RSS %ld KB\n", run.seconds,
@@ -59,17 +59,22 @@ void ReportFlood(const std::string& who, double rateTarget, long long bytes, con
 
   const std::string flood = Format("Flood %.0f MB%s -> %s", mb, text == "random" ? " of random text" : "", who.c_str());
   const std::string median = Format(", median of %zu", runs.size());
-  Result(flood + ": rate (MB/s" + median + ")", Format("%.0f", rate), Format("socat %.0f", socatRate),
-         Format("%.2f", rate / socatRate), Format(">= %.1f", rateTarget), Met(complete && rate >= rateTarget * socatRate));
+  // The share of the CPU each took stands beside the rate: a loaded machine lowers the one, not the other.
+  Result(flood + ": rate (MB/s" + median + "; MB per CPU second)", Format("%.0f (%.0f)", rate, cpuRate),
+         Format("socat %.0f (%.0f)", socatRate, socatCpuRate), Format("%.2f", rate / socatRate),
+         Format(">= %.2f", rateTarget), Met(complete && rate >= rateTarget * socatRate));
   Result(flood + ": MB per CPU second", Format("%.0f", cpuRate), Format("socat %.0f", socatCpuRate),
          Format("%.2f", cpuRate / socatCpuRate), "-", "-");
+  // Hex rows hold several characters a byte: the memory goal is for text.
+  const bool textRows = rows == Rows::Text;
   Result(flood + ": peak RSS growth per byte", Format("%.2f", perByte), Format("socat %.3f (whole peak)", socatPerByte),
-         Format("%.0f", perByte / socatPerByte), "<= 1.1", Met(complete && perByte <= 1.1));
+         Format("%.0f", perByte / socatPerByte), textRows ? "<= 1.1" : "-", textRows ? Met(complete && perByte <= 1.1) : "-");
   Result(flood + ": every byte listed, one line a read", complete ? "yes" : "NO", "-", "-", "all", Met(complete));
 }
 
-int CompareFlood(const std::string& who, double rateTarget, long long bytes, const std::string& text, int referenceRuns, int runs,
-                 const std::function<SocatRun()>& socatReceives, const std::function<WindowRun()>& windowReceives) {
+int CompareFlood(const std::string& who, double rateTarget, Rows rows, long long bytes, const std::string& text,
+                 int referenceRuns, int runs, const std::function<SocatRun()>& socatReceives,
+                 const std::function<WindowRun()>& windowReceives) {
   std::vector<SocatRun> socat;
   for (int i = 0; i < referenceRuns; ++i) {
     socat.push_back(socatReceives());
@@ -80,7 +85,7 @@ int CompareFlood(const std::string& who, double rateTarget, long long bytes, con
   }
   std::vector<WindowRun> ours;
   for (int i = 0; i < runs; ++i) ours.push_back(windowReceives());
-  ReportFlood(who, rateTarget, bytes, text, socat, ours);
+  ReportFlood(who, rateTarget, rows, bytes, text, socat, ours);
   return 0;  // measured; whether it met its target is in the table
 }
 

@@ -30,15 +30,19 @@ std::size_t TextStart(std::u16string_view message);
 // The received bytes a list holds, counted from its lines.
 long long ListedBytes(HWND list, int& lines);
 
+// How the window lists each read: as text, or as a hex row (the memory goal is for text).
+enum class Rows { Text, Hex };
+
 // Prints both sides and the table rows: the median run of each, the memory of the first window
 // run (the process's peak is only fresh then). `who` names the window; `rateTarget` is the share
-// of socat's rate it is to reach.
-void ReportFlood(const std::string& who, double rateTarget, long long bytes, const std::string& text, std::vector<SocatRun> socat,
-                 std::vector<WindowRun> runs);
+// of socat's rate it is to reach, counting the bytes received.
+void ReportFlood(const std::string& who, double rateTarget, Rows rows, long long bytes, const std::string& text,
+                 std::vector<SocatRun> socat, std::vector<WindowRun> runs);
 
 // Measures socat receiving the flood `referenceRuns` times, then the window `runs` times, and
 // reports both; 1 when socat received nothing.
-int CompareFlood(const std::string& who, double rateTarget, long long bytes, const std::string& text, int referenceRuns, int runs,
-                 const std::function<SocatRun()>& socatReceives, const std::function<WindowRun()>& windowReceives);
+int CompareFlood(const std::string& who, double rateTarget, Rows rows, long long bytes, const std::string& text,
+                 int referenceRuns, int runs, const std::function<SocatRun()>& socatReceives,
+                 const std::function<WindowRun()>& windowReceives);
 
 }  // namespace bench
