@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 
@@ -42,22 +43,24 @@ unsigned char* MapAndFault() {
 }  // namespace
 
 SortedLinesChunks::~SortedLinesChunks() {
-  if (m_next.valid()) Unmap(m_next.get());
+  for (std::future<unsigned char*>& next : m_next) Unmap(next.get());
 }
 
 void SortedLinesChunks::PrepareNext() {
-  if (m_next.valid()) return;
   try {
-    m_next = std::async(std::launch::async, MapAndFault);
+    while (m_next.size() < m_ahead) m_next.push_back(std::async(std::launch::async, MapAndFault));
   } catch (const std::exception&) {
     // No thread to be had (a process at its limits): chunks are then faulted in where used.
   }
 }
 
 unsigned char* SortedLinesChunks::Take() {
-  if (m_next.valid()) {
-    unsigned char* chunk = m_next.get();
-    if (chunk) return chunk;
+  while (!m_next.empty()) {
+    std::future<unsigned char*> next = std::move(m_next.front());
+    m_next.pop_front();
+    // Late: the lines come faster than one helper faults pages in, so more work ahead.
+    if (next.wait_for(std::chrono::seconds(0)) != std::future_status::ready && m_ahead < kMaxAhead) ++m_ahead;
+    if (unsigned char* chunk = next.get()) return chunk;
   }
   return Map();
 }
