@@ -87,6 +87,7 @@ bench::WindowRun DorvelReceives(long long bytes, const std::string& text) {
     if (!doneNs && listedBytes >= bytes) doneNs = when;
   };
 
+  window.DrawOnce(IDC_RECV_LIST);
   run.hwmBeforeKb = bench::StatusKb("VmHWM");
   const double cpuBefore = bench::CpuSeconds();
   const double queuedBefore = bench::RunQueueSeconds();

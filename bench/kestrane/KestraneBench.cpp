@@ -134,6 +134,7 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extr
     if (!doneNs && listedBytes >= bytes) doneNs = when;
   };
 
+  window.DrawOnce(IDC_RECV_LIST);
   run.hwmBeforeKb = bench::StatusKb("VmHWM");
   const double cpuBefore = bench::CpuSeconds();
   const double queuedBefore = bench::RunQueueSeconds();

@@ -258,6 +258,13 @@ void Window::Click(int id) { testing_support::Click(Item(id)); }
 
 void Window::Type(int id, const std::string& text) { testing_support::TypeText(Item(id), CString(FromUtf8(text))); }
 
+void Window::DrawOnce(int listId) {
+  SendMessageW(Item(listId), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"[00:00:00] - Drawn once: abcdefghijklmnopqrstuvwxyz"));
+  testing_support::PumpFor(100);
+  SendMessageW(Item(listId), LB_RESETCONTENT, 0, 0);
+  testing_support::PumpFor(50);
+}
+
 int Window::Count(int listId) const { return static_cast<int>(SendMessageW(Item(listId), LB_GETCOUNT, 0, 0)); }
 
 std::string Window::Line(int listId, int index) const {

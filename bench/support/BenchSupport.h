@@ -79,6 +79,10 @@ class Window {
   void Type(int id, const std::string& text);
   int Count(int listId) const;
   std::string Line(int listId, int index) const;
+  // Lists a line, lets the window draw it, then clears the list: what a window needs once to
+  // draw text at all (fonts, glyphs, the surface it draws on) is then in place before a figure
+  // that counts memory per byte received starts.
+  void DrawOnce(int listId);
   int Boxes() const { return m_boxes; }
 
  private:

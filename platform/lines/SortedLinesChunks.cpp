@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kPage = 4096;
 
 // A chunk is aligned to a huge page, because faulting in a flood's hundreds of megabytes 4 KiB
 // at a time costs more than receiving them.
@@ -29,40 +29,104 @@ unsigned char* MapAligned() {
   return chunk;
 }
 
-// Runs on the helper thread. A write to every page makes the kernel supply (and zero) it now;
-// where huge pages are granted the first write of each does it all.
-unsigned char* MapAndFault() {
-  unsigned char* chunk = MapAligned();
-  if (!chunk) return nullptr;
-  for (std::size_t at = 0; at < SortedLinesChunks::kChunkBytes; at += kPage) {
-    *static_cast<volatile unsigned char*>(chunk + at) = 0;
-  }
-  return chunk;
+// Runs on a helper thread. The kernel supplies (and zeroes) the pages now, as a write would, but
+// leaves whatever is in them alone: the store may be writing there already. Should the range have
+// been given back meanwhile, the kernel just refuses.
+void FaultIn(unsigned char* from, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  madvise(from, bytes, MADV_POPULATE_WRITE);
+#else
+  (void)from;
+  (void)bytes;
+#endif
+}
+
+bool Finished(const std::future<void>& helper) {
+  return helper.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 }  // namespace
 
 SortedLinesChunks::~SortedLinesChunks() {
-  for (std::future<unsigned char*>& next : m_next) Unmap(next.get());
-}
-
-void SortedLinesChunks::PrepareNext() {
-  try {
-    while (m_next.size() < m_ahead) m_next.push_back(std::async(std::launch::async, MapAndFault));
-  } catch (const std::exception&) {
-    // No thread to be had (a process at its limits): chunks are then faulted in where used.
-  }
+  for (Helper& helper : m_helpers) helper.finished.wait();
+  for (const Region& region : m_next) Unmap(region.base);
 }
 
 unsigned char* SortedLinesChunks::Take() {
-  while (!m_next.empty()) {
-    std::future<unsigned char*> next = std::move(m_next.front());
+  Region next;
+  if (!m_next.empty()) {
+    next = m_next.front();
     m_next.pop_front();
-    // Late: the lines come faster than one helper faults pages in, so more work ahead.
-    if (next.wait_for(std::chrono::seconds(0)) != std::future_status::ready && m_ahead < kMaxAhead) ++m_ahead;
-    if (unsigned char* chunk = next.get()) return chunk;
+  } else {
+    next.base = Map();
+    if (!next.base) return nullptr;
   }
-  return Map();
+  m_open = next;
+  m_frontier = m_frontier > kChunkBytes ? m_frontier - kChunkBytes : m_open.requested;
+  ++m_chunksTaken;
+  return m_open.base;
+}
+
+void SortedLinesChunks::Written(unsigned char* chunk, std::size_t used) {
+  // A small list (most are) never asks: its pages are faulted in as it writes them.
+  if (m_chunksTaken <= 1 && used < kChunkBytes / 2) return;
+  const std::size_t ahead = m_aheadSlices * kSliceBytes;
+  // The common case, once a line: the store writes where helpers have finished, far enough behind
+  // what they were asked for.
+  if (chunk == m_open.base && used < m_open.done && used + ahead <= m_frontier) return;
+  if (chunk != m_open.base) {
+    // A chunk the store reuses: its pages were supplied when it was first written.
+    m_open = Region{chunk, kChunkBytes, kChunkBytes};
+    m_frontier = kChunkBytes;
+    ++m_chunksTaken;
+  }
+  Reap();
+  // Caught up with a helper still at work: the lines come faster than one slice ahead faults in.
+  const std::size_t slice = m_chunksTaken * (kChunkBytes / kSliceBytes) + used / kSliceBytes;
+  if (used >= m_open.done && used < m_open.requested && slice != m_lateAt && m_aheadSlices < kMaxAheadSlices) {
+    ++m_aheadSlices;
+    m_lateAt = slice;
+  }
+  TopUp(used + m_aheadSlices * kSliceBytes);
+}
+
+void SortedLinesChunks::TopUp(std::size_t wanted) {
+  std::size_t start = 0;  // of the region below, in the open chunk's offsets
+  for (std::size_t i = 0; start < wanted && m_helpers.size() < kMaxAheadSlices; ++i, start += kChunkBytes) {
+    if (i > 0 && m_next.size() < i) {
+      unsigned char* base = Map();
+      if (!base) return;
+      m_next.push_back(Region{base});
+    }
+    Region& region = i == 0 ? m_open : m_next[i - 1];
+    while (region.requested < kChunkBytes && start + region.requested < wanted && m_helpers.size() < kMaxAheadSlices) {
+      unsigned char* from = region.base + region.requested;
+      try {
+        m_helpers.push_back(Helper{region.base, region.requested + kSliceBytes,
+                                   std::async(std::launch::async, FaultIn, from, kSliceBytes)});
+      } catch (const std::exception&) {
+        return;  // no thread to be had (a process at its limits): the store faults its pages in itself
+      }
+      region.requested += kSliceBytes;
+      m_frontier = start + region.requested;
+    }
+    if (region.requested < kChunkBytes) return;
+  }
+}
+
+void SortedLinesChunks::Reap() {
+  while (!m_helpers.empty() && Finished(m_helpers.front().finished)) {
+    if (Region* region = Find(m_helpers.front().base)) region->done = std::max(region->done, m_helpers.front().end);
+    m_helpers.pop_front();
+  }
+}
+
+SortedLinesChunks::Region* SortedLinesChunks::Find(const unsigned char* base) {
+  if (m_open.base == base) return &m_open;
+  for (Region& region : m_next) {
+    if (region.base == base) return &region;
+  }
+  return nullptr;
 }
 
 unsigned char* SortedLinesChunks::Map() { return MapAligned(); }

@@ -1,8 +1,9 @@
 #pragma once
-// Where the line store's chunks come from: each is mapped on its own, aligned to a huge page,
-// and the next ones are faulted in ahead of need on helper threads, so that the thread that
-// stores lines never waits for the kernel to zero pages. The helper only maps and touches fresh
-// memory; no line, and nothing a handler sees, ever passes through it.
+// Where the line store's chunks come from: each is mapped on its own, aligned to a huge page, and
+// the pages just after what the store has written are faulted in ahead of need on helper
+// threads, so that the thread that stores lines seldom waits for the kernel to supply pages. The
+// helpers only ask the kernel to supply pages, which leaves their contents alone; no line, and
+// nothing a handler sees, ever passes through them.
 #include <cstddef>
 #include <deque>
 #include <future>
@@ -10,28 +11,50 @@
 class SortedLinesChunks {
  public:
   static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
-  // Chunks being prepared at most: memory the machine has never touched can fault in slower than
-  // a flood fills it, and then several helpers fault in side by side.
-  static constexpr std::size_t kMaxAhead = 4;
+  // What a helper faults in at a time: one huge page.
+  static constexpr std::size_t kSliceBytes = std::size_t{2} << 20;
+  // How far ahead of the store at most, in slices. Memory the machine has never touched can fault
+  // in slower than a flood fills it; every slice ahead is then one more helper at work.
+  static constexpr std::size_t kMaxAheadSlices = 3;
 
   SortedLinesChunks() = default;
-  ~SortedLinesChunks();  // waits for the chunks being prepared, then gives them back
+  ~SortedLinesChunks();  // waits for the helpers, then gives back the chunks mapped ahead
   SortedLinesChunks(const SortedLinesChunks&) = delete;
   SortedLinesChunks& operator=(const SortedLinesChunks&) = delete;
 
-  // Starts faulting in chunks ahead on helper threads, as many as have been needed so far: one,
-  // and one more each time Take had to wait for the helpers. Without a thread to spare it does
-  // nothing, and Take maps as before.
-  void PrepareNext();
-  // A fresh chunk: the oldest one prepared (waiting for its helper if it has not finished), else
-  // one mapped here; null when there is no memory.
+  // A fresh chunk: the next one mapped ahead, else one mapped now; null when there is no memory.
   unsigned char* Take();
+  // The store has written the first `used` bytes of `chunk` (one from Take, or any other it
+  // reuses): keeps the pages after them faulted in ahead, one slice ahead to start with, and one
+  // more each time the store has caught up with a helper. Without a thread to spare, or on a
+  // kernel that cannot supply pages on request, the store faults its pages in itself.
+  void Written(unsigned char* chunk, std::size_t used);
 
   static unsigned char* Map();
   static void Unmap(unsigned char* chunk);
 
  private:
-  // The hand-overs: each helper's result, read only after it has finished writing the pages.
-  std::deque<std::future<unsigned char*>> m_next;
-  std::size_t m_ahead = 1;
+  // A chunk, and how much of it from its start helpers were asked for and have finished.
+  struct Region {
+    unsigned char* base = nullptr;
+    std::size_t requested = 0;
+    std::size_t done = 0;
+  };
+  struct Helper {
+    unsigned char* base;
+    std::size_t end;
+    std::future<void> finished;
+  };
+
+  void TopUp(std::size_t wanted);  // wanted: bytes from the open chunk's start
+  void Reap();
+  Region* Find(const unsigned char* base);
+
+  Region m_open;
+  std::deque<Region> m_next;     // mapped ahead, in the order Take hands them out
+  std::deque<Helper> m_helpers;  // at work, oldest first
+  std::size_t m_frontier = 0;    // helpers were asked for everything before it (open chunk's offsets)
+  std::size_t m_aheadSlices = 1;
+  std::size_t m_lateAt = 0;      // the slice, counted over all chunks, last found late
+  std::size_t m_chunksTaken = 0;
 };

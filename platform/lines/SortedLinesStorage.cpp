@@ -78,9 +78,7 @@ std::optional<SortedLinesStorage::Place> SortedLinesStorage::Reserve(std::size_t
     m_liveBytes += bytes;
     chunk.used = offset + bytes;
     chunk.live += bytes;
-    // Half full: a list that has come this far is likely to need the next chunk, and the helper
-    // has the other half's time to fault it in. Smaller lists never ask.
-    if (chunk.used > kChunkBytes / 2 && m_pool.empty()) m_fresh.PrepareNext();
+    m_fresh.Written(chunk.base, chunk.used);
   }
   const LineRef ref = (wide ? kWideBit : 0) | (std::uint64_t{*id} << kChunkShift) |
                       (std::uint64_t{offset} << kOffsetShift) | std::min<std::uint64_t>(length, kLengthMask);
