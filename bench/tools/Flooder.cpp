@@ -35,7 +35,9 @@ struct Pattern {
 Pattern MakePattern(bool random) {
   // Printable and never zero, so the receiver lists every byte as one character in any charset.
   Pattern pattern;
-  pattern.period = random ? 4 * kChunk : 26;
+  // A random period of no round size: were it a multiple of the receivers' reads, reads a period
+  // apart would be the same text, and a flood would list a few hundred lines over and over.
+  pattern.period = random ? 4 * kChunk + 1 : 26;
   pattern.bytes.resize(pattern.period + kChunk);
   std::uint32_t state = 2024;
   for (std::size_t i = 0; i < pattern.bytes.size(); ++i) {

@@ -35,7 +35,7 @@ TEST_P(ReceivedPiecesTest, PiecesAreFullThenTheRestAndJoinUpExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Receives, ReceivedPiecesTest,
-                         ::testing::Values(Cut{"Failed", -1, {0}}, Cut{"Nothing", 0, {0}}, Cut{"OneByte", 1, {1}},
+                         ::testing::Values(Cut{"ErrorResult", -1, {0}}, Cut{"Nothing", 0, {0}}, Cut{"OneByte", 1, {1}},
                                            Cut{"JustShort", 1023, {1023}}, Cut{"OnePiece", 1024, {1024}},
                                            Cut{"OneOver", 1025, {1024, 1}},
                                            Cut{"ThreeAndABit", 3 * 1024 + 7, {1024, 1024, 1024, 7}}),
