@@ -147,12 +147,21 @@ struct SortedLines::Impl {
   // Right after the newest remembered line equal to this one (every line equal to it that came
   // later would be newer), or -1. Equal lines stand together, and the newest one went after all
   // the others, so it is the last of them.
+  // Lines of one stream mostly share their start (the same second, the same head), so a line
+  // that differs from this one is told by its length or its last character before a comparison
+  // reads that shared start again.
   int AfterEqualRecent(std::u16string_view line, std::string_view narrow) const {
     for (std::size_t k = 0; k < recentCount; ++k) {
+      const LineText text = storage.Text(recent[k].ref);
+      if (text.length != line.size() || (!line.empty() && FoldedAt(text, line.size() - 1) != fold.unit[line.back()])) continue;
       std::size_t agreed = 0;
-      if (CompareFolded(fold, line, narrow, storage.Text(recent[k].ref), 0, agreed) == 0) return recent[k].index + 1;
+      if (CompareFolded(fold, line, narrow, text, 0, agreed) == 0) return recent[k].index + 1;
     }
     return -1;
+  }
+
+  char16_t FoldedAt(const LineText& text, std::size_t i) const {
+    return text.wide ? fold.unit[reinterpret_cast<const char16_t*>(text.bytes)[i]] : fold.byte[text.bytes[i]];
   }
 
   void FoldPrefix(std::u16string_view text) const {
