@@ -38,6 +38,7 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
   // close, and the window deletes the connection then: the rest of the receive goes unlisted, as
   // bytes unread at a close do, and nothing of this object is touched after that.
   bool deleted = false;
+  bool* const enclosing = m_deletedFlag;  // a receive whose row's nested loop delivered this one
   m_deletedFlag = &deleted;
   const HWND window = m_hNotifyWnd;
   const int clientId = m_nClientId;
@@ -48,7 +49,11 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
     SendMessageW(window, WM_RECV_MESSAGE, TextParam(line), 0);
     return !deleted;
   });
-  if (!deleted) m_deletedFlag = nullptr;
+  if (!deleted) {
+    m_deletedFlag = enclosing;
+  } else if (enclosing) {
+    *enclosing = true;
+  }
 }
 
 void CClientSocket::OnClose(int /*nErrorCode*/) {

@@ -80,6 +80,38 @@ TEST_F(KestraneTest, BytesWaitingInOddSizedSendsBecomeTheRowsOfReadsOf8192BytesE
   EXPECT_EQ(dialog.m_listenSocket.FindConnection(1)->m_counts.reads, expected.size());
 }
 
+// A row's handler fails and its error box's loop delivers the connection's end, which deletes
+// the connection: the rest of that receive is not listed, and nothing touches the connection.
+TEST_F(KestraneTest, ConnectionEndedInsideARowsErrorBoxListsNothingMoreOfItsReceive) {
+  const std::uint16_t port = Listen();
+  TestPeer peer = Connect(port);
+  ASSERT_TRUE(driver.WaitForCount(IDC_CLIENT_LIST, 1));
+  testing_support::SetMessageBoxHandler([&](const testing_support::MessageBoxRecord& box) {
+    driver.boxes.push_back(box);
+    peer.Reset();
+    testing_support::PumpUntil([&] { return driver.Count(IDC_CLIENT_LIST) == 0; });
+    return IDOK;
+  });
+  // Every row fails to be stored; the first one's copy aside fails too, which the handler throws.
+  testing_support::FailLineStores(true, 1);
+  struct StoresWorkAgain {
+    ~StoresWorkAgain() { testing_support::FailLineStores(false); }
+  } storesWorkAgain;
+  const std::string sent(3 * 8192, 'x');
+  ASSERT_TRUE(SendInOddPiecesUntilWaiting(peer, sent, dialog.m_listenSocket.FindConnection(1)->m_hSocket));
+  ASSERT_TRUE(WaitFor("the error box", [&] { return !driver.boxes.empty(); }));
+  EXPECT_EQ(driver.Count(IDC_CLIENT_LIST), 0);
+  testing_support::FailLineStores(false);
+  // Lines kept aside while stores failed are listed before the next one.
+  TestPeer next = Connect(port);
+  ASSERT_TRUE(next.SendAll("after"));
+  ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Client2 message: after"));
+  testing_support::PumpFor(50);
+  EXPECT_EQ(driver.boxes.size(), 1u);
+  EXPECT_EQ(driver.UntimedLines(IDC_RECV_LIST), std::vector<std::string>{"Client2 message: after"})
+      << "rows after the first of a receive whose connection ended were listed";
+}
+
 TEST_F(KestraneTest, GracefulCloseResetAndHalfCloseEachRemoveTheConnectionOnce) {
   const std::uint16_t port = Listen();
   TestPeer graceful = Connect(port);
