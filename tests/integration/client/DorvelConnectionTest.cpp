@@ -110,6 +110,35 @@ TEST_F(DorvelTest, BytesWaitingInOddSizedSendsBecomeTheRowsOfReadsOf1024BytesEac
   EXPECT_EQ(SortedByBytes(ServerTexts(driver)), expected);
 }
 
+// A row's handler fails and its error box's loop delivers the connection's end: the rest of that
+// receive is not listed.
+TEST_F(DorvelTest, ConnectionEndedInsideARowsErrorBoxListsNothingMoreOfItsReceive) {
+  TestPeer peer = ConnectToServer();
+  testing_support::SetMessageBoxHandler([&](const testing_support::MessageBoxRecord& box) {
+    driver.boxes.push_back(box);
+    peer.Reset();
+    testing_support::PumpUntil([&] { return dialog.m_clientSocket.m_hSocket == INVALID_SOCKET; });
+    return IDOK;
+  });
+  // Every row fails to be stored; the first one's copy aside fails too, which the handler throws.
+  testing_support::FailLineStores(true, 1);
+  struct StoresWorkAgain {
+    ~StoresWorkAgain() { testing_support::FailLineStores(false); }
+  } storesWorkAgain;
+  ASSERT_TRUE(SendInOddPiecesUntilWaiting(peer, std::string(3 * 1024, 'x'), dialog.m_clientSocket.m_hSocket));
+  ASSERT_TRUE(WaitFor("the error box", [&] { return !driver.boxes.empty(); }));
+  EXPECT_EQ(dialog.m_clientSocket.m_hSocket, INVALID_SOCKET);
+  testing_support::FailLineStores(false);
+  // Lines kept aside while stores failed are listed before the next one.
+  TestPeer next = ConnectToServer();
+  ASSERT_TRUE(next.SendAll("after"));
+  ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Server message: after"));
+  testing_support::PumpFor(50);
+  EXPECT_EQ(driver.boxes.size(), 1u);
+  EXPECT_EQ(ServerTexts(driver), std::vector<std::string>{"after"})
+      << "rows after the first of a receive whose connection ended were listed";
+}
+
 TEST_F(DorvelTest, ZeroByteEndsTheTextOfItsRead) {
   TestPeer peer = ConnectToServer();
   ASSERT_TRUE(peer.SendAll(std::string("abc\0def", 7)));
