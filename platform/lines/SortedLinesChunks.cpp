@@ -13,18 +13,18 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // A chunk is aligned to a huge page, because faulting in a flood's hundreds of megabytes 4 KiB
 // at a time costs more than receiving them.
-unsigned char* MapAligned() {
-  const std::size_t span = SortedLinesChunks::kChunkBytes + kHugePage;
+unsigned char* MapAligned(std::size_t bytes) {
+  const std::size_t span = bytes + kHugePage;
   void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
   const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
   if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t end = aligned + SortedLinesChunks::kChunkBytes;
+  const std::uintptr_t end = aligned + bytes;
   if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
   auto* chunk = reinterpret_cast<unsigned char*>(aligned);
 #ifdef MADV_HUGEPAGE
-  madvise(chunk, SortedLinesChunks::kChunkBytes, MADV_HUGEPAGE);
+  madvise(chunk, bytes, MADV_HUGEPAGE);
 #endif
   return chunk;
 }
@@ -50,6 +50,7 @@ bool Finished(const std::future<void>& helper) {
 SortedLinesChunks::~SortedLinesChunks() {
   for (Helper& helper : m_helpers) helper.finished.wait();
   for (const Region& region : m_next) Unmap(region.base);
+  if (m_mappedChunks > 0) munmap(m_mapped, m_mappedChunks * kChunkBytes);
 }
 
 unsigned char* SortedLinesChunks::Take() {
@@ -94,7 +95,7 @@ void SortedLinesChunks::TopUp(std::size_t wanted) {
   std::size_t start = 0;  // of the region below, in the open chunk's offsets
   for (std::size_t i = 0; start < wanted && m_helpers.size() < kMaxAheadSlices; ++i, start += kChunkBytes) {
     if (i > 0 && m_next.size() < i) {
-      unsigned char* base = Map();
+      unsigned char* base = MapAhead();
       if (!base) return;
       m_next.push_back(Region{base});
     }
@@ -129,7 +130,19 @@ SortedLinesChunks::Region* SortedLinesChunks::Find(const unsigned char* base) {
   return nullptr;
 }
 
-unsigned char* SortedLinesChunks::Map() { return MapAligned(); }
+unsigned char* SortedLinesChunks::MapAhead() {
+  if (m_mappedChunks == 0) {
+    m_mapped = MapAligned(kChunksPerMapping * kChunkBytes);
+    if (!m_mapped) return Map();
+    m_mappedChunks = kChunksPerMapping;
+  }
+  unsigned char* chunk = m_mapped;
+  m_mapped += kChunkBytes;
+  --m_mappedChunks;
+  return chunk;
+}
+
+unsigned char* SortedLinesChunks::Map() { return MapAligned(kChunkBytes); }
 
 void SortedLinesChunks::Unmap(unsigned char* chunk) {
   if (chunk) munmap(chunk, kChunkBytes);

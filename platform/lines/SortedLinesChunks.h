@@ -34,6 +34,11 @@ class SortedLinesChunks {
   static void Unmap(unsigned char* chunk);
 
  private:
+  // Chunks ahead are cut from one mapping of this many: mapping takes the process's address-space
+  // lock, which waits for every helper still faulting in, so the store's thread takes it once
+  // for many chunks rather than for each.
+  static constexpr std::size_t kChunksPerMapping = 16;
+
   // A chunk, and how much of it from its start helpers were asked for and have finished.
   struct Region {
     unsigned char* base = nullptr;
@@ -46,6 +51,7 @@ class SortedLinesChunks {
     std::future<void> finished;
   };
 
+  unsigned char* MapAhead();
   void TopUp(std::size_t wanted);  // wanted: bytes from the open chunk's start
   void Reap();
   Region* Find(const unsigned char* base);
@@ -57,4 +63,6 @@ class SortedLinesChunks {
   std::size_t m_aheadSlices = 1;
   std::size_t m_lateAt = 0;      // the slice, counted over all chunks, last found late
   std::size_t m_chunksTaken = 0;
+  unsigned char* m_mapped = nullptr;  // the rest of the last mapping, not yet cut into chunks
+  std::size_t m_mappedChunks = 0;
 };
