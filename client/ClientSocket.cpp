@@ -49,13 +49,13 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
 
   // NOTE: a row's handler may run a nested loop (an error box) in which the connection ends: the
   // rest of the receive then goes unlisted, as bytes unread at a close do.
-  const SOCKET reading = m_hSocket;
+  const CloseWatch watch(*this);
   const HWND window = m_hNotifyWnd;
   ForEachReceivedPiece(buffer.data(), received, kPieceBytes, [&](const char* bytes, std::size_t size) {
     CString line(u"Server message: ");
     AppendReceivedBytes(line, bytes, size);
     SendMessageW(window, WM_RECV_MESSAGE, TextParam(line), 0);
-    return m_hSocket == reading;
+    return !watch.Closed();
   });
 }
 

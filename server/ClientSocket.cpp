@@ -20,10 +20,6 @@ constexpr int kDiscardReads = 16;
 constexpr int kDiscardBufferSize = 65536;
 }
 
-CClientSocket::~CClientSocket() {
-  if (m_deletedFlag) *m_deletedFlag = true;
-}
-
 void CClientSocket::OnReceive(int /*nErrorCode*/) {
   // Only the bytes the read wrote are looked at, so the buffer is not cleared first; a failed
   // read or the end of the stream gives an empty text.
@@ -37,9 +33,7 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
   // NOTE: a row's handler may run a nested loop (an error box) that delivers this connection's
   // close, and the window deletes the connection then: the rest of the receive goes unlisted, as
   // bytes unread at a close do, and nothing of this object is touched after that.
-  bool deleted = false;
-  bool* const enclosing = m_deletedFlag;  // a receive whose row's nested loop delivered this one
-  m_deletedFlag = &deleted;
+  const CloseWatch watch(*this);
   const HWND window = m_hNotifyWnd;
   const int clientId = m_nClientId;
   ForEachReceivedPiece(buffer.data(), received, kPieceBytes, [&](const char* bytes, std::size_t size) {
@@ -47,13 +41,8 @@ void CClientSocket::OnReceive(int /*nErrorCode*/) {
     line.Format(u"Client%d message: ", clientId);
     AppendReceivedBytes(line, bytes, size);
     SendMessageW(window, WM_RECV_MESSAGE, TextParam(line), 0);
-    return !deleted;
+    return !watch.Closed();
   });
-  if (!deleted) {
-    m_deletedFlag = enclosing;
-  } else if (enclosing) {
-    *enclosing = true;
-  }
 }
 
 void CClientSocket::OnClose(int /*nErrorCode*/) {

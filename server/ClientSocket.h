@@ -11,8 +11,6 @@ class CClientSocket : public CAsyncSocket {
   int m_nClientId = 0;
   ConnectionCounts m_counts;
 
-  ~CClientSocket() override;
-
   int Send(const void* buffer, int length, int flags = 0) override;
   // Before the close that ends the connection from this side: in order, the peer reading every
   // byte sent so far and then the end of the stream ...
@@ -23,9 +21,4 @@ class CClientSocket : public CAsyncSocket {
  protected:
   void OnReceive(int nErrorCode) override;
   void OnClose(int nErrorCode) override;
-
- private:
-  // Set while OnReceive lists the rows of one receive, so that it learns if the window deleted
-  // this connection in between.
-  bool* m_deletedFlag = nullptr;
 };

@@ -134,7 +134,18 @@ int CAsyncSocket::Send(const void* buffer, int length, int flags) {
   return SocketError(sent.error);
 }
 
+CAsyncSocket::CloseWatch::CloseWatch(CAsyncSocket& socket) : m_socket(&socket), m_outer(socket.m_closeWatch) {
+  socket.m_closeWatch = this;
+}
+
+CAsyncSocket::CloseWatch::~CloseWatch() {
+  if (m_socket) m_socket->m_closeWatch = m_outer;
+}
+
 void CAsyncSocket::Close() {
+  // The destructor closes too, so every watch hears of either.
+  for (CloseWatch* watch = m_closeWatch; watch; watch = watch->m_outer) watch->m_socket = nullptr;
+  m_closeWatch = nullptr;
   if (m_hSocket == INVALID_SOCKET) return;
   // The watch goes first: the descriptor must leave the readiness set before it can be reused.
   m_watch.reset();

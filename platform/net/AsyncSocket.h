@@ -39,6 +39,23 @@ class CAsyncSocket : private net::SocketOwner {
   // Closes the socket if one is open; nothing is delivered for it afterwards.
   virtual void Close();
 
+  // Tells code inside a notification that may run a nested loop (a message box), where the
+  // socket can be closed or destroyed, whether that happened: the object must not be touched
+  // then. Watches nest, one per frame, innermost last.
+  class CloseWatch {
+   public:
+    explicit CloseWatch(CAsyncSocket& socket);
+    ~CloseWatch();
+    CloseWatch(const CloseWatch&) = delete;
+    CloseWatch& operator=(const CloseWatch&) = delete;
+    bool Closed() const { return m_socket == nullptr; }
+
+   private:
+    friend class CAsyncSocket;
+    CAsyncSocket* m_socket;  // null once closed or destroyed
+    CloseWatch* const m_outer;
+  };
+
  protected:
   virtual void OnReceive(int errorCode);
   virtual void OnSend(int errorCode);
@@ -51,4 +68,5 @@ class CAsyncSocket : private net::SocketOwner {
   void Attach(int fd, long events, net::Reactor& reactor);
   std::unique_ptr<SocketWatch> m_watch;
   long m_events = 0;
+  CloseWatch* m_closeWatch = nullptr;  // the innermost
 };

@@ -121,5 +121,33 @@ TEST(SocketLifetime, DestructorClosesTheDescriptor) {
   EXPECT_EQ(-1, ::fcntl(fd, F_GETFD));
 }
 
+// Code that runs a nested loop inside a notification learns whether its socket was closed or
+// destroyed meanwhile, at every level of nesting; a watch on a socket that stays open leaves
+// nothing behind.
+TEST(SocketLifetime, CloseWatchesHearOfACloseAndOfTheDestructorAtEveryLevel) {
+  CAsyncSocket kept;
+  ASSERT_TRUE(kept.Create(0, SOCK_STREAM, kAllEvents, u"127.0.0.1"));
+  { const CAsyncSocket::CloseWatch unused(kept); }
+  const CAsyncSocket::CloseWatch keptWatch(kept);
+  EXPECT_FALSE(keptWatch.Closed());
+
+  CAsyncSocket closed;
+  ASSERT_TRUE(closed.Create(0, SOCK_STREAM, kAllEvents, u"127.0.0.1"));
+  const CAsyncSocket::CloseWatch outer(closed);
+  {
+    const CAsyncSocket::CloseWatch inner(closed);
+    closed.Close();
+    EXPECT_TRUE(inner.Closed());
+  }
+  EXPECT_TRUE(outer.Closed());
+
+  auto* destroyed = new CAsyncSocket;
+  ASSERT_TRUE(destroyed->Create(0, SOCK_STREAM, kAllEvents, u"127.0.0.1"));
+  const CAsyncSocket::CloseWatch watch(*destroyed);
+  delete destroyed;
+  EXPECT_TRUE(watch.Closed());
+  EXPECT_FALSE(keptWatch.Closed());
+}
+
 }  // namespace
 }  // namespace socket_test
