@@ -7,8 +7,8 @@
 #include "platform/ui/Wnd.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
-#include "shared/ReceivedPieces.h"
-#include "shared/ReceivedRow.h"
+#include "shared/receiving/ReceivedPieces.h"
+#include "shared/receiving/ReceivedRow.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "shared/OutgoingBytes.h"
-#include "shared/OutgoingText.h"
-#include "shared/ReceivedText.h"
+#include "shared/sending/OutgoingBytes.h"
+#include "shared/sending/OutgoingText.h"
+#include "shared/receiving/ReceivedText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "shared/ReceivedText.h"
+#include "shared/receiving/ReceivedText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "platform/ui/Wnd.h"
 #include "server/KestraneMessages.h"
 #include "shared/MessageText.h"
-#include "shared/ReceivedPieces.h"
-#include "shared/ReceivedRow.h"
+#include "shared/receiving/ReceivedPieces.h"
+#include "shared/receiving/ReceivedRow.h"
 
 namespace {
 // One row holds at most one read of this size ...

@@ -3,7 +3,7 @@
 // what passes. Owned by the listening socket's registry, which deletes it while handling the
 // close report, whoever closed.
 #include "platform/net/AsyncSocket.h"
-#include "server/ConnectionCounts.h"
+#include "shared/ConnectionCounts.h"
 
 class CClientSocket : public CAsyncSocket {
  public:

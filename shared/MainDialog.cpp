@@ -8,8 +8,8 @@
 #include "platform/ui/sendfield/SendField.h"
 #include "shared/MessageText.h"
 #include "shared/MinimisedIcon.h"
-#include "shared/OutgoingBytes.h"
-#include "shared/OutgoingText.h"
+#include "shared/sending/OutgoingBytes.h"
+#include "shared/sending/OutgoingText.h"
 #include "shared/Timestamp.h"
 #include "shared/TimestampedLine.h"
 

@@ -9,7 +9,7 @@
 #include "platform/net/AsyncSocket.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
-#include "shared/RepeatSchedule.h"
+#include "shared/sending/RepeatSchedule.h"
 
 class CMainDialog : public CDialogEx {
  public:

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/text/CString.h"
-#include "shared/ReceivedText.h"
+#include "shared/receiving/ReceivedText.h"
 
 std::vector<std::string> PieceTexts(const std::string& stream, std::size_t pieceSize) {
   std::vector<std::string> texts;

@@ -2,7 +2,7 @@
 // says anything, one that never reads, one that resets with sent bytes unread, one whose accept
 // queue is full, and no descriptor left for a new socket. The window must go on working and
 // report each failure once.
-#include "shared/OutgoingText.h"
+#include "shared/sending/OutgoingText.h"
 #include "tests/integration/client/DorvelFixture.h"
 #include "tests/support/HostileConditions.h"
 #include "tests/support/ProcessProbe.h"

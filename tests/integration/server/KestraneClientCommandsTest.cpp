@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <cctype>
 
-#include "server/ConnectionCounts.h"
+#include "shared/ConnectionCounts.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/TimeOfDay.h"
 

@@ -1,7 +1,7 @@
 // Peers that do not play along: one that never says anything, one that never reads what it is
 // sent, one that resets with sent bytes still unread. The window must go on working, without
 // spinning, growing, or reporting anything twice.
-#include "shared/OutgoingText.h"
+#include "shared/sending/OutgoingText.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/HostileConditions.h"
 #include "tests/support/ProcessProbe.h"

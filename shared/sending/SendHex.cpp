@@ -1,9 +1,9 @@
 // The send field's hex.
-#include "shared/SendHex.h"
+#include "shared/sending/SendHex.h"
 
 #include <optional>
 
-#include "shared/TypedCharacters.h"
+#include "shared/sending/TypedCharacters.h"
 
 namespace {
 

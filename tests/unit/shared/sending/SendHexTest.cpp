@@ -1,5 +1,5 @@
 // The send field read as hex: the bytes good text stands for, and which character a refusal names.
-#include "shared/SendHex.h"
+#include "shared/sending/SendHex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The bytes of one read as text.
-#include "shared/ReceivedText.h"
+#include "shared/receiving/ReceivedText.h"
 
 #include <algorithm>
 #include <climits>

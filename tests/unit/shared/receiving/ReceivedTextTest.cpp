@@ -1,5 +1,5 @@
 // The bytes of one read as text: up to the first zero byte and never past the buffer.
-#include "shared/ReceivedText.h"
+#include "shared/receiving/ReceivedText.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

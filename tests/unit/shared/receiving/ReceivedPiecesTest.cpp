@@ -1,5 +1,5 @@
 // One receive cut into the pieces that reads of one piece each would have taken.
-#include "shared/ReceivedPieces.h"
+#include "shared/receiving/ReceivedPieces.h"
 
 #include <gtest/gtest.h>
 

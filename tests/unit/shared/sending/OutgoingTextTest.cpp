@@ -1,5 +1,5 @@
 // Typed text as wire bytes, and the fixed send buffer that carries them.
-#include "shared/OutgoingText.h"
+#include "shared/sending/OutgoingText.h"
 
 #include <gtest/gtest.h>
 

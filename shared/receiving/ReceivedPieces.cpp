@@ -1,5 +1,5 @@
 // A receive cut into the pieces successive reads would have taken.
-#include "shared/ReceivedPieces.h"
+#include "shared/receiving/ReceivedPieces.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shared/RepeatSchedule.h"
+#include "shared/sending/RepeatSchedule.h"
 
 RepeatSchedule::RepeatSchedule(std::chrono::milliseconds every, unsigned times, Clock::time_point start)
     : m_every(every < std::chrono::milliseconds(1) ? std::chrono::milliseconds(1) : every), m_times(times),

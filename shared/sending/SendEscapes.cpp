@@ -1,10 +1,10 @@
 // The send field's escapes.
-#include "shared/SendEscapes.h"
+#include "shared/sending/SendEscapes.h"
 
 #include <optional>
 #include <utility>
 
-#include "shared/TypedCharacters.h"
+#include "shared/sending/TypedCharacters.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A read as a hex row: every byte value, the dotted text column, an empty read.
-#include "shared/ReceivedHex.h"
+#include "shared/receiving/ReceivedHex.h"
 
 #include <gtest/gtest.h>
 

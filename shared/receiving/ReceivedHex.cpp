@@ -1,5 +1,5 @@
 // A read's bytes as a hex row.
-#include "shared/ReceivedHex.h"
+#include "shared/receiving/ReceivedHex.h"
 
 #include <climits>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The bytes of one Send, in the order: hex or escapes, conversion of the typed parts, line ending.
-#include "shared/OutgoingBytes.h"
+#include "shared/sending/OutgoingBytes.h"
 
-#include "shared/OutgoingText.h"
-#include "shared/SendEscapes.h"
-#include "shared/SendHex.h"
+#include "shared/sending/OutgoingText.h"
+#include "shared/sending/SendEscapes.h"
+#include "shared/sending/SendHex.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Typed text as wire bytes, and the fixed buffer they are sent from.
-#include "shared/OutgoingText.h"
+#include "shared/sending/OutgoingText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The send field's escapes: the pieces a text becomes, and where a bad escape stands.
-#include "shared/SendEscapes.h"
+#include "shared/sending/SendEscapes.h"
 
 #include <gtest/gtest.h>
 

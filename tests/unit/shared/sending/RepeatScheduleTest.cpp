@@ -1,6 +1,6 @@
 // The repeat's beat: counted from the start, so late sends do not push the later ones; a beat
 // missed altogether is skipped; Times ends it.
-#include "shared/RepeatSchedule.h"
+#include "shared/sending/RepeatSchedule.h"
 
 #include <gtest/gtest.h>
 

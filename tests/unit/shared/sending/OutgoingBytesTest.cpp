@@ -1,10 +1,10 @@
 // The bytes of one Send: escapes, then the conversion of the typed parts, then the line ending,
 // all within the send buffer's limit.
-#include "shared/OutgoingBytes.h"
+#include "shared/sending/OutgoingBytes.h"
 
 #include <gtest/gtest.h>
 
-#include "shared/OutgoingText.h"
+#include "shared/sending/OutgoingText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // A read as text or as a hex row.
-#include "shared/ReceivedRow.h"
+#include "shared/receiving/ReceivedRow.h"
 
 #include "platform/ui/sendfield/SendField.h"
-#include "shared/ReceivedHex.h"
-#include "shared/ReceivedText.h"
+#include "shared/receiving/ReceivedHex.h"
+#include "shared/receiving/ReceivedText.h"
 
 void AppendReceivedBytes(CString& line, const char* buffer, std::size_t size) {
   if (CurrentSendSettings().showAsHex) {

@@ -1,4 +1,4 @@
-#include "server/ConnectionCounts.h"
+#include "shared/ConnectionCounts.h"
 
 #include <string>
 
