@@ -53,7 +53,7 @@ BOOL CAsyncSocket::Create(UINT socketPort, int socketType, long events, LPCWSTR 
     net::sys::Close(socket.value);
     return Failed(error);
   }
-  Attach(socket.value, events, *reactor);
+  StartWatching(socket.value, events, *reactor);
   return TRUE;
 }
 
@@ -70,7 +70,7 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& connected, void* address, int* addressLe
   }
 
   connected.Close();
-  connected.Attach(accepted.value, m_events, *reactor);
+  connected.StartWatching(accepted.value, m_events, *reactor);
   if (DWORD error = connected.m_watch->StartReading()) {
     connected.Close();  // it could never be told of anything
     return Failed(error);
@@ -142,10 +142,14 @@ CAsyncSocket::CloseWatch::~CloseWatch() {
   if (m_socket) m_socket->m_closeWatch = m_outer;
 }
 
-void CAsyncSocket::Close() {
-  // The destructor closes too, so every watch hears of either.
+void CAsyncSocket::ForgetCloseWatches() {
   for (CloseWatch* watch = m_closeWatch; watch; watch = watch->m_outer) watch->m_socket = nullptr;
   m_closeWatch = nullptr;
+}
+
+void CAsyncSocket::Close() {
+  // The destructor closes too, so every watch hears of either.
+  ForgetCloseWatches();
   if (m_hSocket == INVALID_SOCKET) return;
   // The watch goes first: the descriptor must leave the readiness set before it can be reused.
   m_watch.reset();
@@ -154,7 +158,30 @@ void CAsyncSocket::Close() {
   m_events = 0;
 }
 
-void CAsyncSocket::Attach(int fd, long events, net::Reactor& reactor) {
+SOCKET CAsyncSocket::Detach() {
+  // To code inside a notification, a socket let go of is as gone as a closed one.
+  ForgetCloseWatches();
+  const SOCKET socket = m_hSocket;
+  // Out of the readiness set, so that its new owner's watch is the only one.
+  m_watch.reset();
+  m_hSocket = INVALID_SOCKET;
+  m_events = 0;
+  return socket;
+}
+
+BOOL CAsyncSocket::Attach(SOCKET socket, long events) {
+  if (m_hSocket != INVALID_SOCKET || socket == INVALID_SOCKET) return Failed(WSAEINVAL);
+  net::Reactor* reactor = net::Reactor::Current();
+  if (!reactor) return Failed(WSANOTINITIALISED);
+  StartWatching(net::sys::ToFd(socket), events, *reactor);
+  if (DWORD error = m_watch->StartReading()) {
+    Close();  // it could never be told of anything
+    return Failed(error);
+  }
+  return TRUE;
+}
+
+void CAsyncSocket::StartWatching(int fd, long events, net::Reactor& reactor) {
   m_hSocket = static_cast<SOCKET>(fd);
   m_events = events;
   net::SocketOwner& owner = *this;  // a private base: converted here, where it is accessible

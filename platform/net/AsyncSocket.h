@@ -38,6 +38,13 @@ class CAsyncSocket : private net::SocketOwner {
   virtual int Send(const void* buffer, int length, int flags = 0);
   // Closes the socket if one is open; nothing is delivered for it afterwards.
   virtual void Close();
+  // Lets go of the socket without closing it: nothing more is delivered to this object, and the
+  // handle returned (INVALID_SOCKET when there was none) is the caller's, for Attach.
+  SOCKET Detach();
+  // Takes a connected socket that another object let go of, watched for the events given, as if
+  // it had just been accepted. FALSE with the cause in GetLastError; the socket is closed then,
+  // as it could never be told of anything.
+  BOOL Attach(SOCKET socket, long events = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE);
 
   // Tells code inside a notification that may run a nested loop (a message box), where the
   // socket can be closed or destroyed, whether that happened: the object must not be touched
@@ -65,7 +72,8 @@ class CAsyncSocket : private net::SocketOwner {
 
  private:
   void Notify(long event, int errorCode) override;  // from the watch: to the On... wanted
-  void Attach(int fd, long events, net::Reactor& reactor);
+  void StartWatching(int fd, long events, net::Reactor& reactor);
+  void ForgetCloseWatches();
   std::unique_ptr<SocketWatch> m_watch;
   long m_events = 0;
   CloseWatch* m_closeWatch = nullptr;  // the innermost
