@@ -1,27 +1,23 @@
 #include "client/ClientSocket.h"
 
-#include <array>
-
 #include "client/DorvelMessages.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
-#include "shared/receiving/ReceivedPieces.h"
-#include "shared/receiving/ReceivedRow.h"
 
 namespace {
 
-// One row holds at most one read of this size ...
-constexpr std::size_t kPieceBytes = 1024;
-// ... and a flood is taken this many at a time, cut where reads of one piece would cut it.
-constexpr int kReceiveBytes = 64 * static_cast<int>(kPieceBytes);
+// One row holds at most one read of this size.
+constexpr std::size_t kRowBytes = 1024;
 
 void Log(HWND window, const CString& text, LPARAM connectionState) {
   SendMessageW(window, WM_LOG_MESSAGE, TextParam(text), connectionState);
 }
 
 }  // namespace
+
+CClientSocket::CClientSocket() : CConnectionSocket(kRowBytes) {}
 
 void CClientSocket::OnConnect(int nErrorCode) {
   if (nErrorCode != 0) {
@@ -41,22 +37,16 @@ void CClientSocket::ReportConnectFailure(int errorCode) {
   ShutdownAndClose();
 }
 
-void CClientSocket::OnReceive(int /*nErrorCode*/) {
-  // Only the bytes the read wrote are looked at, so the buffer is not cleared first; a failed
-  // read or the end of the stream gives an empty text.
-  std::array<char, kReceiveBytes> buffer;
-  const int received = Receive(buffer.data(), kReceiveBytes, 0);
+CString CClientSocket::RowPrefix() const { return u"Server message: "; }
 
-  // NOTE: a row's handler may run a nested loop (an error box) in which the connection ends: the
-  // rest of the receive then goes unlisted, as bytes unread at a close do.
-  const CloseWatch watch(*this);
-  const HWND window = m_hNotifyWnd;
-  ForEachReceivedPiece(buffer.data(), received, kPieceBytes, [&](const char* bytes, std::size_t size) {
-    CString line(u"Server message: ");
-    AppendReceivedBytes(line, bytes, size);
-    SendMessageW(window, WM_RECV_MESSAGE, TextParam(line), 0);
-    return !watch.Closed();
-  });
+void CClientSocket::ListRow(const CString& row) {
+  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(row), 0);
+}
+
+CString CClientSocket::NotReadingNotice(std::size_t bytesWaiting) const {
+  CString text;
+  text.Format(u"The server is not reading: %u bytes wait to be sent.", static_cast<unsigned>(bytesWaiting));
+  return text;
 }
 
 void CClientSocket::OnClose(int nErrorCode) {

@@ -1,11 +1,13 @@
 #pragma once
-// Dorvel's one connection to a server: reports whether the attempt succeeded, shows what the
-// server sends and reports the end of the connection. A member of the window, reused for every
-// connection; only the socket inside comes and goes.
-#include "platform/net/AsyncSocket.h"
+// Dorvel's one connection to a server: reports whether the attempt succeeded, lists what the
+// server sends as "Server message: " rows and reports the end of the connection. A member of the
+// window, reused for every connection; only the socket inside comes and goes.
+#include "shared/ConnectionSocket.h"
 
-class CClientSocket : public CAsyncSocket {
+class CClientSocket : public CConnectionSocket {
  public:
+  CClientSocket();
+
   HWND m_hNotifyWnd = nullptr;
   // Whether a failed attempt is shown in a box as well as logged; not while the window reconnects
   // by itself, where a box every attempt would pile up.
@@ -18,8 +20,10 @@ class CClientSocket : public CAsyncSocket {
 
  protected:
   void OnConnect(int nErrorCode) override;
-  void OnReceive(int nErrorCode) override;
   void OnClose(int nErrorCode) override;
+  CString RowPrefix() const override;
+  void ListRow(const CString& row) override;
+  CString NotReadingNotice(std::size_t bytesWaiting) const override;
 
  private:
   void ShutdownAndClose();

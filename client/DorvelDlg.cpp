@@ -92,7 +92,8 @@ void CDorvelDlg::OnBnClickedConnect() {
     return;
   }
 
-  winsock::shutdown(m_clientSocket.m_hSocket, SD_SEND);
+  // What waits still goes, before the end of the stream.
+  m_clientSocket.EndSending(Draining());
   m_clientSocket.Close();
   m_clientSocket.m_hNotifyWnd = nullptr;
   CString text = u"Client socket closed";
@@ -106,8 +107,10 @@ void CDorvelDlg::OnBnClickedSend() {
 }
 
 BOOL CDorvelDlg::SendNow() {
-  // Sent in every state, as before: without a connection the socket takes nothing, quietly.
-  const BOOL sent = SendTypedText(m_clientSocket, m_strSendText);
+  // Without a connection nothing is sent, quietly; a text that may not go is still refused.
+  std::vector<CConnectionSocket*> connections;
+  if (m_bConnected) connections.push_back(&m_clientSocket);
+  const BOOL sent = SendTypedText(connections, m_strSendText);
   return sent && m_bConnected;
 }
 

@@ -148,7 +148,7 @@ BOOL CKestraneDlg::SendNow() {
     return FALSE;
   }
 
-  std::vector<CAsyncSocket*> connections;
+  std::vector<CConnectionSocket*> connections;
   for (const int clientId : clientIds) {
     if (CClientSocket* connection = m_listenSocket.FindConnection(clientId)) connections.push_back(connection);
   }
@@ -156,15 +156,19 @@ BOOL CKestraneDlg::SendNow() {
   return SendTypedText(connections, m_strSendText);
 }
 
-void CKestraneDlg::OnClientDisconnect() { EndSelectedClients(&CClientSocket::ShutDownSending); }
+void CKestraneDlg::OnClientDisconnect() {
+  EndSelectedClients([this](CClientSocket& connection) { connection.EndSending(Draining()); });
+}
 
-void CKestraneDlg::OnClientReset() { EndSelectedClients(&CClientSocket::ResetOnClose); }
+void CKestraneDlg::OnClientReset() {
+  EndSelectedClients([](CClientSocket& connection) { connection.ResetOnClose(); });
+}
 
-void CKestraneDlg::EndSelectedClients(void (CClientSocket::*prepareClose)()) {
+void CKestraneDlg::EndSelectedClients(const std::function<void(CClientSocket&)>& prepareClose) {
   for (const int clientId : GetSelectedClientIds()) {
     CClientSocket* connection = m_listenSocket.FindConnection(clientId);
     if (!connection) continue;
-    (connection->*prepareClose)();
+    prepareClose(*connection);
     // The road of a close by the peer: deleting the connection closes its socket.
     SendMessageW(m_hWnd, WM_CLIENT_CLOSE, static_cast<WPARAM>(clientId), 0);
   }

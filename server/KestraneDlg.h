@@ -2,6 +2,7 @@
 // Kestrane's one window: the address and port to listen on, the connected clients, the text to
 // send, and the received and log lists. Owns the listening socket (and through it the registry
 // of connections); the sockets report to it with the private messages of KestraneMessages.h.
+#include <functional>
 #include <vector>
 
 #include "server/ListenSocket.h"
@@ -47,7 +48,7 @@ class CKestraneDlg : public CMainDialog {
   int ClientIdOf(int index);
   // Ends each selected connection from this side, prepared for the close as given, then as if
   // its peer had closed: the entry goes, the log says so, and nothing more is read.
-  void EndSelectedClients(void (CClientSocket::*prepareClose)());
+  void EndSelectedClients(const std::function<void(CClientSocket&)>& prepareClose);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -48,23 +48,27 @@ void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {
   UpdateData(FALSE);
 }
 
-BOOL CMainDialog::SendTypedText(CAsyncSocket& socket, const CString& text) {
-  return SendTypedText(std::vector<CAsyncSocket*>{&socket}, text);
-}
-
-BOOL CMainDialog::SendTypedText(const std::vector<CAsyncSocket*>& sockets, const CString& text) {
+BOOL CMainDialog::SendTypedText(const std::vector<CConnectionSocket*>& connections, const CString& text) {
   const OutgoingBytes outgoing = MakeOutgoingBytes(text, CurrentSendSettings());
   if (!outgoing.refusal.IsEmpty()) {
     MessageBox(outgoing.refusal, nullptr, MB_OK);
     return FALSE;
   }
   const SendBuffer buffer(outgoing.bytes);
+  const std::string_view bytes(buffer.Data(), outgoing.bytes.size());
   bool taken = false;
-  for (CAsyncSocket* socket : sockets) {
-    if (socket->Send(buffer.Data(), static_cast<int>(outgoing.bytes.size()), 0) != SOCKET_ERROR) taken = true;
+  bool everyOne = true;
+  for (CConnectionSocket* connection : connections) {
+    const SendResult result = connection->SendBytes(bytes);
+    if (!result.notice.IsEmpty()) AddTimestampedLine(LogList(), result.notice);
+    if (result.outcome == SendOutcome::Taken) {
+      taken = true;
+    } else {
+      everyOne = false;
+    }
   }
   if (taken) RememberSentText(text);
-  return TRUE;
+  return everyOne ? TRUE : FALSE;
 }
 
 void CMainDialog::OnRepeatSend() {

@@ -6,9 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/net/AsyncSocket.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "shared/ConnectionSocket.h"
+#include "shared/sending/DrainingSockets.h"
 #include "shared/sending/RepeatSchedule.h"
 
 class CMainDialog : public CDialogEx {
@@ -24,15 +25,16 @@ class CMainDialog : public CDialogEx {
   void ShowDefaults(CIPAddressCtrl& address, UINT& port);
   // A file of the send field (history, settings) that cannot be written is said once in the list.
   void ReportSendFieldProblemsIn(CListBox& logList);
-  // Sends the typed text to the socket as the send field's settings make it (escapes, charset,
-  // line ending), from the fixed send buffer; a text that may not go (a bad escape, over the
-  // buffer) is refused in a message box and nothing is sent. A text the socket took joins the
-  // history. FALSE when the text was refused. NOTE: the box runs a loop of its own, so the
-  // socket may be gone after a refusal.
-  BOOL SendTypedText(CAsyncSocket& socket, const CString& text);
-  // The same to each socket in turn, the bytes made once: a refusal is said once and nothing is
-  // sent, and a send that fails on one socket does not keep the text from the others.
-  BOOL SendTypedText(const std::vector<CAsyncSocket*>& sockets, const CString& text);
+  // Sends the typed text to each connection in turn as the send field's settings make it
+  // (escapes, charset, line ending), from the fixed send buffer, through each one's send path. A
+  // text that may not go (a bad escape, over the buffer) is refused in a message box and nothing
+  // is sent; a connection whose queue it would pass gets none of it, and the log says so once
+  // until its queue drains; a connection that fails does not keep the text from the others. A
+  // text one connection took joins the history. FALSE unless every connection took it whole.
+  // NOTE: the box runs a loop of its own, so the connections may be gone after a refusal.
+  BOOL SendTypedText(const std::vector<CConnectionSocket*>& connections, const CString& text);
+  // Where connections ended from this side finish sending what waits.
+  DrainingSockets& Draining() { return m_draining; }
 
   // What one press of Send sends, with the fields already read: the program's own part of Send,
   // which the repeat's beats use too. FALSE when the send was refused (its box, if it has one,
@@ -60,6 +62,7 @@ class CMainDialog : public CDialogEx {
   void SetSendButtonText(LPCWSTR text);
 
   UINT m_sendButtonId;
+  DrainingSockets m_draining;
   std::optional<RepeatSchedule> m_repeat;  // while a repeat runs
   bool m_inBeat = false;                   // a beat's send (and any box it shows) is under way
 };

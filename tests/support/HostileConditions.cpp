@@ -73,6 +73,20 @@ SendPressing PressSend(DialogDriver& driver, int sendButtonId, int senderFd, int
   return Press(driver, sendButtonId, senderFd, receiverFd, clicks, false);
 }
 
+int PressSendUntilLogged(DialogDriver& driver, int sendButtonId, int logListId, const std::string& noticeStart,
+                         int maxClicks) {
+  const auto logged = [&] {
+    for (const std::string& line : driver.UntimedLines(logListId))
+      if (line.rfind(noticeStart, 0) == 0) return true;
+    return false;
+  };
+  for (int clicks = 1; clicks <= maxClicks; ++clicks) {
+    driver.Click(sendButtonId);
+    if (logged()) return clicks;
+  }
+  return maxClicks;
+}
+
 FullBacklogListener::FullBacklogListener() {
   m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   sockaddr_in address{};

@@ -25,6 +25,12 @@ SendPressing PressSendUntilStalled(DialogDriver& driver, int sendButtonId, int s
 // Clicks the send button a given number of times; the same figures, without the stall check.
 SendPressing PressSend(DialogDriver& driver, int sendButtonId, int senderFd, int receiverFd, int clicks);
 
+// After a stall, where each click's text waits whole in the connection's queue: clicks until the
+// log list holds a line beginning with noticeStart (a text would pass the queue's bound), at
+// most maxClicks. The clicks it took; maxClicks when the line never came.
+int PressSendUntilLogged(DialogDriver& driver, int sendButtonId, int logListId, const std::string& noticeStart,
+                         int maxClicks);
+
 // After a stall: once the peer has read the queued bytes, a Send of "end" gets through, and all
 // that arrived is the clicked text (one repeated character) followed by it.
 void ExpectSendingResumes(DialogDriver& driver, int sendTextId, int sendButtonId, TestPeer& peer,

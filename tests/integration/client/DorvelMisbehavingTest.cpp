@@ -2,6 +2,7 @@
 // says anything, one that never reads, one that resets with sent bytes unread, one whose accept
 // queue is full, and no descriptor left for a new socket. The window must go on working and
 // report each failure once.
+#include "shared/sending/OutgoingQueue.h"
 #include "shared/sending/OutgoingText.h"
 #include "tests/integration/client/DorvelFixture.h"
 #include "tests/support/HostileConditions.h"
@@ -53,7 +54,7 @@ TEST_F(DorvelMisbehavingTest, SilentServerCostsNothingAndSendingStillWorks) {
   EXPECT_THAT(driver.boxes, IsEmpty());
 }
 
-TEST_F(DorvelMisbehavingTest, ServerThatNeverReadsFillsTheBuffersWithoutSpinningOrGrowth) {
+TEST_F(DorvelMisbehavingTest, ServerThatNeverReadsFillsTheBuffersThenTheQueueWithoutSpinningOrGrowthPastTheBound) {
   TestPeer deaf = ConnectToServer();
   driver.Type(IDC_SEND_TEXT, kClickText);
 
@@ -65,23 +66,29 @@ TEST_F(DorvelMisbehavingTest, ServerThatNeverReadsFillsTheBuffersWithoutSpinning
   EXPECT_LE(stalled.socketWakeUps, 2u) << "the loop spins on a connection that cannot take more";
   EXPECT_LT(stalled.cpuSeconds, stalled.wallSeconds / 2) << "the loop spins while the server is stalled";
 
+  const std::string notice = "The server is not reading: ";
+  PressSendUntilLogged(driver, IDC_SEND, IDC_LOG_LIST, notice, kMaxClicks);
+  const std::size_t waiting = dialog.m_clientSocket.BytesWaiting();
+  EXPECT_GT(waiting, OutgoingQueue::kDefaultBound - kClickText.size());
+  EXPECT_LE(waiting, OutgoingQueue::kDefaultBound);
+  const std::string noticeLine = notice + std::to_string(waiting) + " bytes wait to be sent.";
+
   const long rssBefore = ProcessStatusKb("VmRSS");
   const SendPressing more = PressSend(driver, IDC_SEND, ClientFd(), deaf.fd(), 500);
   const long rssGrowthKb = ProcessStatusKb("VmRSS") - rssBefore;
   EXPECT_LT(more.slowestClickSeconds, 1.0);
-  // The kernel may still take a little as its buffers settle, but the clicks' text stays out.
-  EXPECT_LT(more.queuedBytes, filling.queuedBytes + 500 * kClickText.size() / 10)
-      << "filled with " << filling.queuedBytes << " bytes";
+  EXPECT_EQ(dialog.m_clientSocket.BytesWaiting(), waiting);
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, noticeLine), 1);
   // 500 clicks carry 4 MB of text.
   if (ResidentMemoryIsMeaningful()) {
-    EXPECT_LT(rssGrowthKb, 1024) << "memory grows with clicks that cannot be sent";
+    EXPECT_LT(rssGrowthKb, 1024) << "memory grows with clicks that are refused";
   }
-  RecordProperty("queued_bytes", std::to_string(filling.queuedBytes));
+  RecordProperty("queued_bytes", std::to_string(filling.queuedBytes + waiting));
   RecordProperty("rss_growth_kb", std::to_string(rssGrowthKb));
   EXPECT_THAT(driver.boxes, IsEmpty());
   EXPECT_TRUE(ButtonReads("Disconnect"));
 
-  ExpectSendingResumes(driver, IDC_SEND_TEXT, IDC_SEND, deaf, filling.queuedBytes, 'd');
+  ExpectSendingResumes(driver, IDC_SEND_TEXT, IDC_SEND, deaf, filling.queuedBytes + waiting, 'd');
 }
 
 TEST_F(DorvelMisbehavingTest, ResetWithSentBytesUnreadIsReportedOnce) {

@@ -1,6 +1,7 @@
 // Peers that do not play along: one that never says anything, one that never reads what it is
 // sent, one that resets with sent bytes still unread. The window must go on working, without
-// spinning, growing, or reporting anything twice.
+// spinning, growing past the queue's bound, or reporting anything twice.
+#include "shared/sending/OutgoingQueue.h"
 #include "shared/sending/OutgoingText.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/HostileConditions.h"
@@ -45,7 +46,7 @@ TEST_F(KestraneMisbehavingTest, SilentPeerIsListedCostsNothingAndOthersAreServed
   EXPECT_THAT(driver.boxes, IsEmpty());
 }
 
-TEST_F(KestraneMisbehavingTest, PeerThatNeverReadsFillsItsBuffersWithoutSpinningOrGrowth) {
+TEST_F(KestraneMisbehavingTest, PeerThatNeverReadsFillsItsBuffersThenItsQueueWithoutSpinningOrGrowthPastTheBound) {
   TestPeer deaf = Connect(Listen());
   SelectClient("1: ");
   driver.Type(IDC_SEND_TEXT, kClickText);
@@ -61,24 +62,36 @@ TEST_F(KestraneMisbehavingTest, PeerThatNeverReadsFillsItsBuffersWithoutSpinning
   EXPECT_LE(stalled.socketWakeUps, 2u) << "the loop spins on a connection that cannot take more";
   EXPECT_LT(stalled.cpuSeconds, stalled.wallSeconds / 2) << "the loop spins while the peer is stalled";
 
-  // More clicks are handled at once and hold nothing back: what cannot be sent is not kept.
+  // What the kernel no longer takes waits whole in the connection's queue, up to its bound; the
+  // text that would pass it is refused, and the log says so.
+  const std::string notice = "Client1 is not reading: ";
+  const int queuedClicks = PressSendUntilLogged(driver, IDC_SEND, IDC_LOG_LIST, notice, kMaxClicks);
+  const CClientSocket* connection = dialog.m_listenSocket.FindConnection(1);
+  ASSERT_NE(connection, nullptr);
+  const std::size_t waiting = connection->BytesWaiting();
+  EXPECT_GT(waiting, OutgoingQueue::kDefaultBound - kClickText.size()) << queuedClicks << " clicks";
+  EXPECT_LE(waiting, OutgoingQueue::kDefaultBound);
+  const std::string noticeLine = notice + std::to_string(waiting) + " bytes wait to be sent.";
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, noticeLine), 1);
+
+  // More clicks are handled at once and refused whole: nothing more is kept, nothing said twice.
   const long rssBefore = ProcessStatusKb("VmRSS");
   const SendPressing more = PressSend(driver, IDC_SEND, serverFd, deaf.fd(), 500);
   const long rssGrowthKb = ProcessStatusKb("VmRSS") - rssBefore;
   EXPECT_LT(more.slowestClickSeconds, 1.0);
-  // The kernel may still take a little as its buffers settle, but the clicks' text stays out.
-  EXPECT_LT(more.queuedBytes, filling.queuedBytes + 500 * kClickText.size() / 10)
-      << "filled with " << filling.queuedBytes << " bytes";
+  EXPECT_EQ(connection->BytesWaiting(), waiting);
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, noticeLine), 1);
   // 500 clicks carry 4 MB of text.
   if (ResidentMemoryIsMeaningful()) {
-    EXPECT_LT(rssGrowthKb, 1024) << "memory grows with clicks that cannot be sent";
+    EXPECT_LT(rssGrowthKb, 1024) << "memory grows with clicks that are refused";
   }
-  RecordProperty("queued_bytes", std::to_string(filling.queuedBytes));
+  RecordProperty("queued_bytes", std::to_string(filling.queuedBytes + waiting));
   RecordProperty("rss_growth_kb", std::to_string(rssGrowthKb));
   EXPECT_THAT(driver.boxes, IsEmpty());
 
-  // Once the peer reads, sending works again, and everything that arrived is the typed text.
-  ExpectSendingResumes(driver, IDC_SEND_TEXT, IDC_SEND, deaf, filling.queuedBytes, 'k');
+  // Once the peer reads, everything queued arrives, then what is sent next.
+  ExpectSendingResumes(driver, IDC_SEND_TEXT, IDC_SEND, deaf, filling.queuedBytes + waiting, 'k');
+  EXPECT_EQ(connection->BytesWaiting(), 0u);
 }
 
 TEST_F(KestraneMisbehavingTest, ResetWithSentBytesUnreadRemovesTheClientOnce) {

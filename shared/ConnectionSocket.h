@@ -1,0 +1,59 @@
+#pragma once
+// A connected socket of either program, with its two roads: what it reads goes through the
+// receive path into rows, what is sent to it through the send path and its queue. Counts what
+// passes. Each program's connection class says only how its rows read and where they go.
+#include <cstddef>
+#include <string_view>
+
+#include "platform/net/AsyncSocket.h"
+#include "platform/text/CString.h"
+#include "shared/ConnectionCounts.h"
+#include "shared/receiving/ReceivePath.h"
+#include "shared/sending/SendPath.h"
+
+class DrainingSockets;
+
+struct SendResult {
+  SendOutcome outcome = SendOutcome::Failed;
+  // The log's line when a refusal is the first since the queue last drained; empty otherwise.
+  CString notice;
+};
+
+class CConnectionSocket : public CAsyncSocket {
+ public:
+  ConnectionCounts m_counts;
+
+  // The bytes whole, behind what waits: sent now as far as the socket takes them, the rest as the
+  // peer reads.
+  SendResult SendBytes(std::string_view bytes);
+  std::size_t BytesWaiting() const { return m_sendPath.Waiting(); }
+  // Ends the stream from this side in order: the peer reads every byte sent or waiting, then the
+  // end of the stream. What waits is finished by a socket the keeper holds, so that this object
+  // is free at once (to be deleted, or to connect again). What the peer sent meanwhile is dropped
+  // unlisted, as when the peer closes. The socket is this object's no more unless nothing waited;
+  // Close or delete it next either way.
+  void EndSending(DrainingSockets& keeper);
+
+  // Counts what the kernel takes.
+  int Send(const void* buffer, int length, int flags = 0) override;
+  // What waits is dropped with the connection.
+  void Close() override;
+
+ protected:
+  // rowBytes: the most one received row holds.
+  explicit CConnectionSocket(std::size_t rowBytes) : m_receivePath(rowBytes) {}
+
+  void OnReceive(int nErrorCode) override;
+  void OnSend(int nErrorCode) override;
+
+  // What stands before the received bytes in each row of this connection.
+  virtual CString RowPrefix() const = 0;
+  // Hands a row to the window. NOTE: the window may close or delete this connection meanwhile.
+  virtual void ListRow(const CString& row) = 0;
+  // The log's line when the peer reads so little that a text would pass the queue's bound.
+  virtual CString NotReadingNotice(std::size_t bytesWaiting) const = 0;
+
+ private:
+  ReceivePath m_receivePath;
+  SendPath m_sendPath;
+};
