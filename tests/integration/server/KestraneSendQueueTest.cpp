@@ -106,3 +106,27 @@ TEST_F(KestraneSendQueueTest, DisconnectWithBytesWaitingSendsThemAllThenTheEndOf
   EXPECT_FALSE(peer.ResetByPeer());
   EXPECT_EQ(peer.Received().size(), texts * kText.size());
 }
+
+TEST_F(KestraneSendQueueTest, ARepeatStopsWithItsUsualLineWhenTheQueueIsFull) {
+  TestPeer peer = Connect(Listen());
+  SelectClient("1: ");
+  driver.Type(IDC_SEND_TEXT, kText);
+  ClickUntilQueued(1);
+  const std::string notice = "Client1 is not reading: ";
+  const auto noticeSaid = [&] {
+    int said = 0;
+    for (const std::string& line : driver.UntimedLines(IDC_LOG_LIST)) said += line.rfind(notice, 0) == 0 ? 1 : 0;
+    return said;
+  };
+  for (int clicks = 0; clicks < kMaxClicks && noticeSaid() == 0; ++clicks) driver.Click(IDC_SEND);
+  ASSERT_EQ(noticeSaid(), 1);
+  const std::size_t waiting = Connection(1).BytesWaiting();
+
+  testing_support::SetRepeatSendHandler([](const RepeatSendAnswer&) { return RepeatSendAnswer{"10", "0", IDOK}; });
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_SEND_TEXT), {"Repeat Send\u2026"}));
+  EXPECT_TRUE(driver.WaitForLine(IDC_LOG_LIST, "Repeat stopped after 0 sends."));
+  EXPECT_EQ(driver.Text(IDC_SEND), "Send");
+  EXPECT_EQ(Connection(1).BytesWaiting(), waiting) << "a refused beat queued something";
+  EXPECT_EQ(noticeSaid(), 1) << "said again before the queue drained";
+  EXPECT_THAT(driver.boxes, IsEmpty());
+}
