@@ -36,7 +36,7 @@
 #include "platform/ui/Wnd.h"
 #include "platform/net/Reactor.h"
 #include "platform/ui/capture/LineBudget.h"
-#include "platform/ui/capture/CaptureFile.h"
+#include "platform/capture/CaptureFile.h"
 #include "platform/ui/capture/LogFile.h"
 #include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/dialog/MessageBoxes.h"

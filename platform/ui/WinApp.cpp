@@ -17,7 +17,7 @@
 #include "platform/ui/StartInput.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
-#include "platform/ui/capture/CaptureFile.h"
+#include "platform/capture/CaptureFile.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/capture/LogFile.h"

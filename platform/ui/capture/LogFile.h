@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/text/WinTypes.h"
-#include "platform/ui/capture/FileWriter.h"
+#include "platform/capture/FileWriter.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 // The --capture file, read back field by field against the pcap, IPv4 and TCP layouts: a
 // handshake each way, a read, a send, an orderly close and a reset.
-#include "platform/ui/capture/CaptureFile.h"
+#include "platform/capture/CaptureFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/capture/CaptureFile.h"
+#include "platform/capture/CaptureFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/ui/capture/PcapRecords.h"
+#include "platform/pcap/PcapRecords.h"
 
 namespace ui {
 namespace {

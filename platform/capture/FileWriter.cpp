@@ -1,4 +1,4 @@
-#include "platform/ui/capture/FileWriter.h"
+#include "platform/capture/FileWriter.h"
 
 #include <unistd.h>
 

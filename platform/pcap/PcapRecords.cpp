@@ -1,5 +1,5 @@
 // pcap records of IPv4 TCP segments.
-#include "platform/ui/capture/PcapRecords.h"
+#include "platform/pcap/PcapRecords.h"
 
 #include <cstring>
 

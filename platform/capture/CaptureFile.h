@@ -15,7 +15,7 @@
 
 #include "platform/net/ConnectionTap.h"
 #include "platform/text/CString.h"
-#include "platform/ui/capture/FileWriter.h"
+#include "platform/capture/FileWriter.h"
 
 namespace ui {
 
