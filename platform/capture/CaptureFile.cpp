@@ -10,7 +10,7 @@
 
 #include "platform/pcap/PcapRecords.h"
 
-namespace ui {
+namespace capture {
 namespace {
 
 struct Stamp {
@@ -150,4 +150,4 @@ void CaptureFile::Failed(int error) {
   if (m_report) m_report(CString(FromUtf8(text)));
 }
 
-}  // namespace ui
+}  // namespace capture

@@ -17,7 +17,7 @@
 #include "platform/text/CString.h"
 #include "platform/capture/FileWriter.h"
 
-namespace ui {
+namespace capture {
 
 class CaptureFile final : public net::ConnectionTap {
  public:
@@ -61,4 +61,4 @@ class CaptureFile final : public net::ConnectionTap {
   FileWriter m_writer;
 };
 
-}  // namespace ui
+}  // namespace capture

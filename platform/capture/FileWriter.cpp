@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace ui {
+namespace capture {
 namespace {
 
 // Bytes gathered before they are written: large enough that a flood costs a write per megabyte
@@ -122,4 +122,4 @@ void FileWriter::Failed(int error) {
   if (m_failed) m_failed(error);
 }
 
-}  // namespace ui
+}  // namespace capture

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace ui {
+namespace capture {
 
 class FileWriter {
  public:
@@ -59,4 +59,4 @@ class FileWriter {
   std::thread m_writer;
 };
 
-}  // namespace ui
+}  // namespace capture

@@ -60,11 +60,11 @@ std::unique_ptr<ui::LogFile> OpenLogFile(ParsedCommandLine& commandLine) {
 
 // The --capture file, opened like the log file: one that cannot be created is a mistake on the
 // command line. A write that fails later is said in the window's log list. Null without --capture.
-std::unique_ptr<ui::CaptureFile> OpenCaptureFile(ParsedCommandLine& commandLine) {
+std::unique_ptr<capture::CaptureFile> OpenCaptureFile(ParsedCommandLine& commandLine) {
   const std::string* path = CommandLineSetting("--capture");
   if (!path) return nullptr;
   std::string reason;
-  std::unique_ptr<ui::CaptureFile> capture = ui::CaptureFile::Open(*path, reason, [](const CString& line) {
+  std::unique_ptr<capture::CaptureFile> capture = capture::CaptureFile::Open(*path, reason, [](const CString& line) {
     SendMessageW(MainWindowHandle(), WM_LAYER_NOTICE, reinterpret_cast<WPARAM>(&line), 0);
   });
   if (!capture) {
@@ -154,7 +154,7 @@ int AfxWinMain(int argc, char** argv) {
   const bool run = commandLine.request == ParsedCommandLine::Request::Run;
   const std::unique_ptr<ui::LogFile> log = run ? OpenLogFile(commandLine) : nullptr;
   const bool logOpened = commandLine.request == ParsedCommandLine::Request::Run;
-  const std::unique_ptr<ui::CaptureFile> capture = logOpened ? OpenCaptureFile(commandLine) : nullptr;
+  const std::unique_ptr<capture::CaptureFile> capture = logOpened ? OpenCaptureFile(commandLine) : nullptr;
   if (commandLine.request != ParsedCommandLine::Request::Run) {
     return AnswerOnTerminal(commandLine, syntax, ProgramName(argc > 0 ? argv[0] : nullptr));
   }

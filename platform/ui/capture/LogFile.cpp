@@ -18,7 +18,7 @@ LogFile* g_current = nullptr;
 
 // One line's UTF-8 and its line feed onto out. Nearly all received text is ASCII, and a flood's
 // worth of it is then narrowed straight into place in one pass.
-void AppendLine(FileWriter& out, std::u16string_view line) {
+void AppendLine(capture::FileWriter& out, std::u16string_view line) {
   constexpr char16_t kOverAscii = 0xFF80;
   char* at = out.Room(line.size() + 1);
   std::size_t size = line.size();

@@ -1,6 +1,6 @@
 #pragma once
 // The --log file: every line the message lists gain, appended as UTF-8 with a line feed, in the
-// order added, through a FileWriter (a thread of its own, at least once a second, in full at the
+// order added, through a capture::FileWriter (a thread of its own, at least once a second, in full at the
 // program's normal end). Knows nothing of the lists beyond the lines it is handed.
 #include <memory>
 #include <string>
@@ -35,7 +35,7 @@ class LogFile {
   const std::string m_path;
   LogFile* const m_previous;
   HWND m_window = nullptr;  // of the last line; a window gone by then takes nothing
-  FileWriter m_writer;
+  capture::FileWriter m_writer;
 };
 
 }  // namespace ui

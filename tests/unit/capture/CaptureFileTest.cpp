@@ -125,7 +125,7 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
   QTemporaryDir folder;
   const std::string path = folder.filePath("conversation.pcap").toStdString();
   std::string reason;
-  auto capture = ui::CaptureFile::Open(path, reason, nullptr);
+  auto capture = capture::CaptureFile::Open(path, reason, nullptr);
   ASSERT_TRUE(capture) << reason;
   EXPECT_EQ(net::CurrentConnectionTap(), capture.get());
 
@@ -190,7 +190,7 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
 
 TEST(CaptureFile, FileThatCannotBeCreatedGivesTheReason) {
   std::string reason;
-  EXPECT_FALSE(ui::CaptureFile::Open("/nonexistent-folder/capture.pcap", reason, nullptr));
+  EXPECT_FALSE(capture::CaptureFile::Open("/nonexistent-folder/capture.pcap", reason, nullptr));
   EXPECT_EQ(reason, "No such file or directory");
 }
 
