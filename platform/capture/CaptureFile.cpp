@@ -132,16 +132,21 @@ void CaptureFile::PeerEnded(int fd, bool reset) {
   Write(stream, From::Us, pcap::kAck);
 }
 
-void CaptureFile::Ending(int fd, bool closed) {
+void CaptureFile::Ending(int fd, net::OurEnd how) {
   const auto found = m_streams.find(fd);
   if (found == m_streams.end()) return;
   Stream& stream = found->second;
+  if (how == net::OurEnd::Reset) {
+    Write(stream, From::Us, pcap::kRst | pcap::kAck);
+    m_streams.erase(found);
+    return;
+  }
   if (!stream.weEnded) {
     stream.weEnded = true;
     Write(stream, From::Us, pcap::kFin | pcap::kAck);
     Write(stream, From::Peer, pcap::kAck);
   }
-  if (closed) m_streams.erase(found);
+  if (how == net::OurEnd::Close) m_streams.erase(found);
 }
 
 void CaptureFile::Failed(int error) {

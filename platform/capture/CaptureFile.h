@@ -3,8 +3,8 @@
 // socket calls make up, in the classic pcap format (raw IPv4) that Wireshark and tshark read. An
 // accept or a connect gives the three-way handshake; each read one segment from the peer, each
 // send one to it, holding exactly the bytes the call took; the peer's end gives its FIN and our
-// ACK, a reset its RST, and our end (a shutdown for sending, or the close) our FIN and the peer's
-// ACK. Sequence and acknowledgement numbers run on per direction, so a stream reads back whole.
+// ACK, a reset its RST, our end (a shutdown for sending, or the close) our FIN and the peer's
+// ACK, and a close of ours that the kernel turns into a reset (zero linger, input unread) our RST. Sequence and acknowledgement numbers run on per direction, so a stream reads back whole.
 // These are the program's reads and sends, not the packets on the wire.
 // Listens as the connection tap while it lives; the bytes go through a FileWriter.
 #include <cstdint>
@@ -33,7 +33,7 @@ class CaptureFile final : public net::ConnectionTap {
   void Read(int fd, const char* bytes, std::size_t size) override;
   void Sent(int fd, const char* bytes, std::size_t size) override;
   void PeerEnded(int fd, bool reset) override;
-  void Ending(int fd, bool closed) override;
+  void Ending(int fd, net::OurEnd how) override;
 
  private:
   struct Stream {

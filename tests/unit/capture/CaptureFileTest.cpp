@@ -1,5 +1,5 @@
 // The --capture file, read back field by field against the pcap, IPv4 and TCP layouts: a
-// handshake each way, a read, a send, an orderly close and a reset.
+// handshake each way, a read, a send, an orderly close, the peer's reset and ours.
 #include "platform/capture/CaptureFile.h"
 
 #include <gtest/gtest.h>
@@ -136,12 +136,18 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
   capture->Sent(5, std::string("h\0!", 3).data(), 3);
   capture->PeerEnded(5, false);
   capture->PeerEnded(5, false);  // told again: nothing more
-  capture->Ending(5, true);
+  capture->Ending(5, net::OurEnd::Close);
   // A connection of ours that the peer resets; our close then adds nothing.
   const net::ConnectionEnds connected{0x7F000001, 50000, 0x0A000001, 7000};
   capture->Opened(8, connected, true);
   capture->PeerEnded(8, true);
-  capture->Ending(8, true);
+  capture->Ending(8, net::OurEnd::Close);
+  // An accepted connection that we reset after a read; nothing of it follows.
+  const net::ConnectionEnds reset{0x7F000001, 6868, 0x7F000003, 40001};
+  capture->Opened(11, reset, false);
+  capture->Read(11, "bye", 3);
+  capture->Ending(11, net::OurEnd::Reset);
+  capture->Ending(11, net::OurEnd::Close);
   capture->Read(9, "unknown", 7);  // a descriptor never opened is not written
   capture.reset();
   EXPECT_EQ(net::CurrentConnectionTap(), nullptr);
@@ -156,7 +162,7 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
   EXPECT_EQ(Host32(file, 20), 101u);    // raw IPv4
 
   const std::vector<Packet> packets = Records(file);
-  ASSERT_EQ(packets.size(), 13u);
+  ASSERT_EQ(packets.size(), 18u);
   ExpectConversation(packets, 0,
                      {
                          {"peer's SYN", From::Peer, SYN, 0, 0, ""},
@@ -178,6 +184,15 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
                          {"peer's RST", From::Peer, RST | ACK, 1, 1, ""},
                      },
                      connected, true);
+  ExpectConversation(packets, 13,
+                     {
+                         {"peer's SYN", From::Peer, SYN, 0, 0, ""},
+                         {"our SYN+ACK", From::Us, SYN | ACK, 0, 1, ""},
+                         {"peer's ACK", From::Peer, ACK, 1, 1, ""},
+                         {"read", From::Peer, PSH | ACK, 1, 1, "bye"},
+                         {"our RST", From::Us, RST | ACK, 1, 4, ""},
+                     },
+                     reset, false);
   // Stamps are the time of each call: never going back.
   for (std::size_t at = 24, previous = 0; at < file.size();) {
     const std::uint64_t stamp = std::uint64_t{Host32(file, at)} * 1000000 + Host32(file, at + 4);
