@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <clocale>
+#include <csignal>
 #include <memory>
 
 #include "platform/ui/CommandLine.h"
@@ -147,6 +148,9 @@ int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
 
 int AfxWinMain(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // A pipe the log or the capture goes to may lose its reader (`| head`): the write then fails
+  // with EPIPE, said once in the window, and the program goes on. Sockets never raise it.
+  std::signal(SIGPIPE, SIG_IGN);
   // Before the toolkit starts: --help, --version and mistakes need no display.
   const CommandLineSyntax& syntax = FindCommandLineSyntax();
   static ParsedCommandLine commandLine = ParseCommandLine(syntax, argc, argv);

@@ -1,13 +1,19 @@
 // The --capture file, read back field by field against the pcap, IPv4 and TCP layouts: a
-// handshake each way, a read, a send, an orderly close, the peer's reset and ours.
+// handshake each way, a read, a send, an orderly close, the peer's reset and ours. A pipe whose
+// reader goes stops the capture with one line, and the process lives on.
 #include "platform/capture/CaptureFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/testing/Testing.h"
 
 namespace {
 
@@ -201,6 +207,32 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
     previous = stamp;
     at += 16 + Host32(file, at + 8);
   }
+}
+
+TEST(CaptureFile, APipeWhoseReaderGoesIsToldOnceAndCapturingStops) {
+  QTemporaryDir folder;
+  const std::string fifo = folder.filePath("fifo").toStdString();
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::vector<std::string> told;
+  std::string reason;
+  auto capture = capture::CaptureFile::Open(fifo, reason, [&told](const CString& line) {
+    told.push_back(ToUtf8(line.view()));
+  });
+  ASSERT_TRUE(capture) << reason;
+  char header[24];
+  ASSERT_EQ(24, ::read(reader, header, sizeof header));
+  EXPECT_EQ(Host32(std::string(header, 24), 0), 0xa1b2c3d4u);
+  ::close(reader);  // as `head -c 24` does
+
+  capture->Opened(5, {0x7F000001, 6868, 0x7F000002, 40000}, false);
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return !told.empty(); }, 5000)) << "the failure was not told";
+  EXPECT_EQ(told, std::vector<std::string>{"Capture file " + fifo + ": Broken pipe; capturing stopped."});
+  capture->Read(5, "more", 4);
+  capture->Ending(5, net::OurEnd::Close);
+  testing_support::PumpFor(50);
+  EXPECT_EQ(told.size(), 1u);
 }
 
 TEST(CaptureFile, FileThatCannotBeCreatedGivesTheReason) {
