@@ -1,6 +1,5 @@
 #include "platform/capture/CaptureFile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,14 +27,22 @@ Stamp Now() {
 
 std::unique_ptr<CaptureFile> CaptureFile::Open(const std::string& path, std::string& reason,
                                                std::function<void(const CString&)> report) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    reason = std::strerror(errno);
+  OutputFile file = OutputFile::Open(path, OutputFile::Writes::FromStart, reason);
+  if (!file.IsOpen()) return nullptr;
+  return Open(std::move(file), path, reason, std::move(report));
+}
+
+std::unique_ptr<CaptureFile> CaptureFile::Open(OutputFile file, const std::string& path, std::string& reason,
+                                               std::function<void(const CString&)> report) {
+  if (const int error = file.Truncate()) {
+    reason = std::strerror(error);
     return nullptr;
   }
   // The header is written at once, before any loop runs: a file that takes nothing fails here.
   char header[pcap::kFileHeaderSize];
   pcap::WriteFileHeader(header);
+  errno = 0;
+  const int fd = file.Release();
   if (::write(fd, header, sizeof header) != static_cast<ssize_t>(sizeof header)) {
     reason = std::strerror(errno ? errno : EIO);
     ::close(fd);

@@ -16,14 +16,18 @@
 #include "platform/net/ConnectionTap.h"
 #include "platform/text/CString.h"
 #include "platform/capture/FileWriter.h"
+#include "platform/capture/OutputFile.h"
 
 namespace capture {
 
 class CaptureFile final : public net::ConnectionTap {
  public:
-  // Creates or truncates path (mode 0644 less the umask) and writes the file's header; null, with
-  // the system's reason, when it cannot. report is told, once, of a write that fails later.
+  // Opens path (as OutputFile does), empties it and writes the file's header; null, with the
+  // system's reason, when it cannot. report is told, once, of a write that fails later.
   static std::unique_ptr<CaptureFile> Open(const std::string& path, std::string& reason,
+                                           std::function<void(const CString& line)> report);
+  // The same with a file already open, named path in what is told.
+  static std::unique_ptr<CaptureFile> Open(OutputFile file, const std::string& path, std::string& reason,
                                            std::function<void(const CString& line)> report);
   ~CaptureFile();  // stops listening, then writes everything still held
   CaptureFile(const CaptureFile&) = delete;

@@ -1,9 +1,6 @@
 #include "platform/ui/capture/LogFile.h"
 
-#include <fcntl.h>
-
 #include <QStringEncoder>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/text/CString.h"
@@ -36,12 +33,13 @@ void AppendLine(capture::FileWriter& out, std::u16string_view line) {
 }  // namespace
 
 std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& reason) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return nullptr;
-  }
-  return std::unique_ptr<LogFile>(new LogFile(fd, path));
+  capture::OutputFile file = capture::OutputFile::Open(path, capture::OutputFile::Writes::Append, reason);
+  if (!file.IsOpen()) return nullptr;
+  return Open(std::move(file), path);
+}
+
+std::unique_ptr<LogFile> LogFile::Open(capture::OutputFile file, const std::string& path) {
+  return std::unique_ptr<LogFile>(new LogFile(file.Release(), path));
 }
 
 LogFile::LogFile(int fd, std::string path)

@@ -8,14 +8,17 @@
 
 #include "platform/text/WinTypes.h"
 #include "platform/capture/FileWriter.h"
+#include "platform/capture/OutputFile.h"
 
 namespace ui {
 
 class LogFile {
  public:
-  // Opens path for appending (created with mode 0644 when missing); null, with the system's
-  // reason, when it cannot. The file becomes the current one until it is destroyed.
+  // Opens path for appending (as OutputFile does); null, with the system's reason, when it
+  // cannot. The file becomes the current one until it is destroyed.
   static std::unique_ptr<LogFile> Open(const std::string& path, std::string& reason);
+  // The same with a file already open for appending, named path in what is told.
+  static std::unique_ptr<LogFile> Open(capture::OutputFile file, const std::string& path);
   ~LogFile();  // writes everything still held
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
