@@ -36,7 +36,7 @@
 #include "platform/ui/Wnd.h"
 #include "platform/net/Reactor.h"
 #include "platform/ui/capture/LineBudget.h"
-#include "platform/ui/capture/CaptureFile.h"
+#include "platform/capture/CaptureFile.h"
 #include "platform/ui/capture/LogFile.h"
 #include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/dialog/MessageBoxes.h"
@@ -98,10 +98,10 @@ std::unique_ptr<ui::LogFile> FreshLog(const std::string& path) {
 }
 
 // The --capture file of a run, written from the start: null without a path.
-std::unique_ptr<ui::CaptureFile> FreshCapture(const std::string& path) {
+std::unique_ptr<capture::CaptureFile> FreshCapture(const std::string& path) {
   if (path.empty()) return nullptr;
   std::string reason;
-  auto capture = ui::CaptureFile::Open(path, reason, nullptr);
+  auto capture = capture::CaptureFile::Open(path, reason, nullptr);
   if (!capture) {
     std::fprintf(stderr, "cannot open capture file '%s': %s\n", path.c_str(), reason.c_str());
     std::exit(1);
@@ -118,7 +118,7 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extr
                                   const std::string& path = {}) {
   bench::WindowRun run;
   const std::unique_ptr<ui::LogFile> log = FreshLog(extra == Extra::Log ? path : std::string());
-  const std::unique_ptr<ui::CaptureFile> capture = FreshCapture(extra == Extra::Capture ? path : std::string());
+  const std::unique_ptr<capture::CaptureFile> capture = FreshCapture(extra == Extra::Capture ? path : std::string());
   const bool hex = extra == Extra::Hex;
   ui::SendFieldState::Get().ChooseShowAsHex(hex);
   CBenchKestraneDlg dialog;

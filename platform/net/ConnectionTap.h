@@ -1,7 +1,7 @@
 #pragma once
 // What a capture is told of each TCP connection, as the socket calls show it: opened (accepted,
 // or a connect found to have succeeded), each read and send with exactly its bytes, the peer's
-// end or reset, and our own end. The calls tell it from inside, on the loop's thread; a
+// end or reset, and our own end or reset. The calls tell it from inside, on the loop's thread; a
 // descriptor that was never told as opened is none of its business. At most one tap listens.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,11 @@ struct ConnectionEnds {
   std::uint16_t peerPort = 0;
 };
 
+// How we end our side: a shutdown for sending (FIN, the descriptor stays), the close (FIN, the
+// descriptor goes), or a close that resets (RST): one with zero linger, or one with input left
+// unread, which the kernel answers with a reset rather than a FIN.
+enum class OurEnd { Shutdown, Close, Reset };
+
 class ConnectionTap {
  public:
   // weConnected: we sent the first SYN (a connect), else the peer did (an accept).
@@ -24,8 +29,8 @@ class ConnectionTap {
   virtual void Sent(int fd, const char* bytes, std::size_t size) = 0;
   // The peer ended its stream (reset false) or reset the connection.
   virtual void PeerEnded(int fd, bool reset) = 0;
-  // We end our stream: a shutdown for sending, or the close, after which the descriptor is gone.
-  virtual void Ending(int fd, bool closed) = 0;
+  // We end our stream or reset the connection; after Close and Reset the descriptor is gone.
+  virtual void Ending(int fd, OurEnd how) = 0;
 
  protected:
   ~ConnectionTap() = default;

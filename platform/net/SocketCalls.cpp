@@ -109,6 +109,17 @@ void TapOpened(ConnectionTap& tap, int fd, bool weConnected) {
   tap.Opened(fd, {local.address, local.port, peer.address, peer.port}, weConnected);
 }
 
+// Whether closing the socket now sends an RST instead of a FIN: Linux resets on a close with
+// zero linger (a reset asked for) and on one with bytes still unread in the receive queue.
+bool CloseResets(int fd) {
+  linger option{};
+  socklen_t length = sizeof option;
+  if (::getsockopt(fd, SOL_SOCKET, SO_LINGER, &option, &length) == 0 && option.l_onoff && option.l_linger == 0) {
+    return true;
+  }
+  return BytesWaiting(fd) > 0;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> ParseDotted(const std::string& text) {
@@ -189,14 +200,14 @@ DWORD Connect(int fd, const Endpoint& endpoint) {
 DWORD Shutdown(int fd, int how) {
   const DWORD error = Outcome(::shutdown(fd, how));
   ConnectionTap* tap = CurrentConnectionTap();
-  if (tap && error == 0 && how != SHUT_RD) tap->Ending(fd, false);
+  if (tap && error == 0 && how != SHUT_RD) tap->Ending(fd, OurEnd::Shutdown);
   return error;
 }
 
 // NOTE: close is not retried on EINTR: on Linux the descriptor is gone either way, and a second
 // close could hit a descriptor some other code has opened meanwhile.
 DWORD Close(int fd) {
-  if (ConnectionTap* tap = CurrentConnectionTap()) tap->Ending(fd, true);
+  if (ConnectionTap* tap = CurrentConnectionTap()) tap->Ending(fd, CloseResets(fd) ? OurEnd::Reset : OurEnd::Close);
   return ::close(fd) == 0 || errno == EINTR ? 0 : Failure();
 }
 

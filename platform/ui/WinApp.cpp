@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <clocale>
+#include <csignal>
 #include <memory>
 
 #include "platform/ui/CommandLine.h"
@@ -17,7 +18,8 @@
 #include "platform/ui/StartInput.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
-#include "platform/ui/capture/CaptureFile.h"
+#include "platform/capture/CaptureFile.h"
+#include "platform/capture/OutputFile.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/capture/LogFile.h"
@@ -44,34 +46,48 @@ HWND MainWindowHandle() {
   return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
 }
 
-// The --log file, opened before the toolkit starts: one that cannot be opened is a mistake on the
-// command line, answered on the terminal like any other. Null without --log.
-std::unique_ptr<ui::LogFile> OpenLogFile(ParsedCommandLine& commandLine) {
-  const std::string* path = CommandLineSetting("--log");
-  if (!path) return nullptr;
-  std::string reason;
-  std::unique_ptr<ui::LogFile> log = ui::LogFile::Open(*path, reason);
-  if (!log) {
-    commandLine.request = ParsedCommandLine::Request::Error;
-    commandLine.error = "cannot open log file '" + *path + "': " + reason;
-  }
-  return log;
-}
+// The files a run writes as it goes; either may be missing.
+struct RunFiles {
+  std::unique_ptr<ui::LogFile> log;
+  std::unique_ptr<capture::CaptureFile> capture;
+};
 
-// The --capture file, opened like the log file: one that cannot be created is a mistake on the
-// command line. A write that fails later is said in the window's log list. Null without --capture.
-std::unique_ptr<ui::CaptureFile> OpenCaptureFile(ParsedCommandLine& commandLine) {
-  const std::string* path = CommandLineSetting("--capture");
-  if (!path) return nullptr;
-  std::string reason;
-  std::unique_ptr<ui::CaptureFile> capture = ui::CaptureFile::Open(*path, reason, [](const CString& line) {
-    SendMessageW(MainWindowHandle(), WM_LAYER_NOTICE, reinterpret_cast<WPARAM>(&line), 0);
-  });
-  if (!capture) {
+// The --log and --capture files, opened before the toolkit starts: one that cannot be opened is a
+// mistake on the command line, answered on the terminal like any other. Both are open before
+// either is written, so that one file named by both (also through a link) is refused untouched:
+// the capture would empty it, and the two would write over each other. A write that fails later
+// is said in the window's log list.
+RunFiles OpenRunFiles(ParsedCommandLine& commandLine) {
+  const std::string* logPath = CommandLineSetting("--log");
+  const std::string* capturePath = CommandLineSetting("--capture");
+  const auto refuse = [&commandLine](std::string error) {
     commandLine.request = ParsedCommandLine::Request::Error;
-    commandLine.error = "cannot open capture file '" + *path + "': " + reason;
+    commandLine.error = std::move(error);
+    return RunFiles();
+  };
+  std::string reason;
+  capture::OutputFile logFile;
+  if (logPath) {
+    logFile = capture::OutputFile::Open(*logPath, capture::OutputFile::Writes::Append, reason);
+    if (!logFile.IsOpen()) return refuse("cannot open log file '" + *logPath + "': " + reason);
   }
-  return capture;
+  capture::OutputFile captureFile;
+  if (capturePath) {
+    captureFile = capture::OutputFile::Open(*capturePath, capture::OutputFile::Writes::FromStart, reason);
+    if (!captureFile.IsOpen()) return refuse("cannot open capture file '" + *capturePath + "': " + reason);
+  }
+  if (logPath && capturePath && logFile.Identity() == captureFile.Identity()) {
+    return refuse("--log and --capture name the same file '" + *logPath + "'");
+  }
+  RunFiles files;
+  if (logPath) files.log = ui::LogFile::Open(std::move(logFile), *logPath);
+  if (capturePath) {
+    files.capture = capture::CaptureFile::Open(std::move(captureFile), *capturePath, reason, [](const CString& line) {
+      SendMessageW(MainWindowHandle(), WM_LAYER_NOTICE, reinterpret_cast<WPARAM>(&line), 0);
+    });
+    if (!files.capture) return refuse("cannot open capture file '" + *capturePath + "': " + reason);
+  }
+  return files;
 }
 
 std::uint64_t LineLimit() {
@@ -147,14 +163,15 @@ int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
 
 int AfxWinMain(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // A pipe the log or the capture goes to may lose its reader (`| head`): the write then fails
+  // with EPIPE, said once in the window, and the program goes on. Sockets never raise it.
+  std::signal(SIGPIPE, SIG_IGN);
   // Before the toolkit starts: --help, --version and mistakes need no display.
   const CommandLineSyntax& syntax = FindCommandLineSyntax();
   static ParsedCommandLine commandLine = ParseCommandLine(syntax, argc, argv);
   SetCommandLineSettings(commandLine.settings);
   const bool run = commandLine.request == ParsedCommandLine::Request::Run;
-  const std::unique_ptr<ui::LogFile> log = run ? OpenLogFile(commandLine) : nullptr;
-  const bool logOpened = commandLine.request == ParsedCommandLine::Request::Run;
-  const std::unique_ptr<ui::CaptureFile> capture = logOpened ? OpenCaptureFile(commandLine) : nullptr;
+  const RunFiles files = run ? OpenRunFiles(commandLine) : RunFiles();
   if (commandLine.request != ParsedCommandLine::Request::Run) {
     return AnswerOnTerminal(commandLine, syntax, ProgramName(argc > 0 ? argv[0] : nullptr));
   }

@@ -273,9 +273,10 @@ class Session:
 
     # -- programs
 
-    def launch(self, argv, name=None, env=None, cwd=None):
-        """Starts a program on this session's display with its accessibility bridge on."""
-        app = App(self, list(argv), name or os.path.basename(argv[0]), env, cwd)
+    def launch(self, argv, name=None, env=None, cwd=None, stdout=None):
+        """Starts a program on this session's display with its accessibility bridge on; its
+        standard output goes to its log unless another file (a pipe's end) is given."""
+        app = App(self, list(argv), name or os.path.basename(argv[0]), env, cwd, stdout)
         self.apps.append(app)
         return app
 
@@ -324,7 +325,7 @@ class Session:
 class App:
     """One program started in a Session, found on the accessibility bus by its process id."""
 
-    def __init__(self, session, argv, name, env, cwd):
+    def __init__(self, session, argv, name, env, cwd, stdout=None):
         self.session = session
         self.name = name
         self.log_path = os.path.join(session.artifacts, f"{name}.log")
@@ -337,7 +338,7 @@ class App:
         program_env.pop("AT_SPI_BUS_ADDRESS", None)
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(argv, env=program_env, cwd=cwd,
-                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+                                            stdin=subprocess.DEVNULL, stdout=stdout or log, stderr=log)
 
     # -- the window
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""--capture FILE, read back by Debian's tshark: Kestrane with two peers (one closes, one resets)
-and Dorvel with its server. tshark's "follow,tcp,raw" gives back exactly the bytes each side
+"""--capture FILE, read back by Debian's tshark: Kestrane with four peers (one closes, one resets,
+one Kestrane disconnects and one it resets from its list's menu) and Dorvel with its server. tshark's "follow,tcp,raw" gives back exactly the bytes each side
 sent, with correct checksums and nothing malformed. Show as Hex and hex sending carry the bytes.
 A capture file that cannot be created is answered on the terminal with status 2."""
 
@@ -81,6 +81,23 @@ def kestrane(program, session):
     resetting.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
     resetting.close()
     app.wait_rows("Connected Clients", 0)
+
+    disconnected = socket.create_connection(("127.0.0.1", port), timeout=10)
+    app.wait_rows("Connected Clients", 1)
+    reset = socket.create_connection(("127.0.0.1", port), timeout=10)
+    app.wait_rows("Connected Clients", 2)
+    end_from_menu(app, DISCONNECT)
+    assert disconnected.recv(64) == b"", "Disconnect did not end the stream"
+    app.wait_rows("Connected Clients", 1)
+    end_from_menu(app, RESET)
+    try:
+        reset.recv(64)
+        raise AssertionError("Reset did not reset the connection")
+    except ConnectionResetError:
+        pass
+    app.wait_rows("Connected Clients", 0)
+    disconnected.close()
+    reset.close()
     app.close_by_escape()
 
     check_sound(capture)
@@ -91,6 +108,25 @@ def kestrane(program, session):
     assert senders(capture, "tcp.stream == 0 && tcp.flags.reset == 1") == []
     assert senders(capture, "tcp.stream == 1 && tcp.flags.reset == 1") == [peer_port(capture, 1)]
     assert senders(capture, "tcp.stream == 1 && tcp.flags.fin == 1") == []
+    # Kestrane's Disconnect is its FIN alone (it closes before the peer's comes); its Reset is its RST.
+    assert senders(capture, "tcp.stream == 2 && tcp.flags.fin == 1") == [port]
+    assert senders(capture, "tcp.stream == 2 && tcp.flags.reset == 1") == []
+    assert senders(capture, "tcp.stream == 3 && tcp.flags.reset == 1") == [port]
+    assert senders(capture, "tcp.stream == 3 && tcp.flags.fin == 1") == []
+
+
+# Downs from the top of the client list's menu (Copy, Copy All, Save As..., Disconnect, Reset).
+DISCONNECT = 4
+RESET = 5
+
+
+def end_from_menu(app, downs):
+    """Ends the first client in the list through its menu, by keys."""
+    app.click_row("Connected Clients", 0)
+    app.key("Menu")
+    app.wait_menu()
+    app.key(*["Down"] * downs, "Return", focus=False)
+    app.wait_menu(shown=False)
 
 
 def senders(capture, condition):

@@ -64,7 +64,7 @@ def test(program, session):
     umask = os.umask(0)
     os.umask(umask)
     mode = os.stat(path).st_mode & 0o777
-    assert mode == 0o644 & ~umask, f"{path} has mode {mode:o} under umask {umask:o}"
+    assert mode == 0o600 & ~umask, f"{path} has mode {mode:o} under umask {umask:o}"
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@
 - shared/ includes nothing of server/ or client/.
 - server/ includes nothing of client/, and client/ nothing of server/.
 - platform/ includes nothing of the project outside itself, and each of its libraries only what
-  lies below it: text <- lines, net <- ui <- main, testing; programs -> ui -> net, lines -> text.
+  lies below it: text <- lines, net <- capture <- ui <- main, testing, and pcap <- capture;
+  programs -> ui -> capture -> net, lines -> text.
 - No unit (a header and its source) includes itself through other units: no include cycles.
 """
 import os
@@ -29,9 +30,11 @@ LAYER_MAY_INCLUDE = {
     "text": ("text",),
     "lines": ("lines", "text"),
     "net": ("net", "text"),
-    "ui": ("ui", "net", "lines", "text"),
-    "main": ("main", "ui", "net", "lines", "text"),
-    "testing": ("testing", "ui", "net", "lines", "text"),
+    "pcap": ("pcap",),
+    "capture": ("capture", "pcap", "net", "text"),
+    "ui": ("ui", "capture", "net", "lines", "text"),
+    "main": ("main", "ui", "capture", "pcap", "net", "lines", "text"),
+    "testing": ("testing", "ui", "capture", "pcap", "net", "lines", "text"),
 }
 
 

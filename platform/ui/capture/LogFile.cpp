@@ -1,9 +1,6 @@
 #include "platform/ui/capture/LogFile.h"
 
-#include <fcntl.h>
-
 #include <QStringEncoder>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/text/CString.h"
@@ -18,7 +15,7 @@ LogFile* g_current = nullptr;
 
 // One line's UTF-8 and its line feed onto out. Nearly all received text is ASCII, and a flood's
 // worth of it is then narrowed straight into place in one pass.
-void AppendLine(FileWriter& out, std::u16string_view line) {
+void AppendLine(capture::FileWriter& out, std::u16string_view line) {
   constexpr char16_t kOverAscii = 0xFF80;
   char* at = out.Room(line.size() + 1);
   std::size_t size = line.size();
@@ -36,12 +33,13 @@ void AppendLine(FileWriter& out, std::u16string_view line) {
 }  // namespace
 
 std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& reason) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return nullptr;
-  }
-  return std::unique_ptr<LogFile>(new LogFile(fd, path));
+  capture::OutputFile file = capture::OutputFile::Open(path, capture::OutputFile::Writes::Append, reason);
+  if (!file.IsOpen()) return nullptr;
+  return Open(std::move(file), path);
+}
+
+std::unique_ptr<LogFile> LogFile::Open(capture::OutputFile file, const std::string& path) {
+  return std::unique_ptr<LogFile>(new LogFile(file.Release(), path));
 }
 
 LogFile::LogFile(int fd, std::string path)

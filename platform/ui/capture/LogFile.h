@@ -1,21 +1,24 @@
 #pragma once
 // The --log file: every line the message lists gain, appended as UTF-8 with a line feed, in the
-// order added, through a FileWriter (a thread of its own, at least once a second, in full at the
+// order added, through a capture::FileWriter (a thread of its own, at least once a second, in full at the
 // program's normal end). Knows nothing of the lists beyond the lines it is handed.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/text/WinTypes.h"
-#include "platform/ui/capture/FileWriter.h"
+#include "platform/capture/FileWriter.h"
+#include "platform/capture/OutputFile.h"
 
 namespace ui {
 
 class LogFile {
  public:
-  // Opens path for appending (created with mode 0644 when missing); null, with the system's
-  // reason, when it cannot. The file becomes the current one until it is destroyed.
+  // Opens path for appending (as OutputFile does); null, with the system's reason, when it
+  // cannot. The file becomes the current one until it is destroyed.
   static std::unique_ptr<LogFile> Open(const std::string& path, std::string& reason);
+  // The same with a file already open for appending, named path in what is told.
+  static std::unique_ptr<LogFile> Open(capture::OutputFile file, const std::string& path);
   ~LogFile();  // writes everything still held
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
@@ -35,7 +38,7 @@ class LogFile {
   const std::string m_path;
   LogFile* const m_previous;
   HWND m_window = nullptr;  // of the last line; a window gone by then takes nothing
-  FileWriter m_writer;
+  capture::FileWriter m_writer;
 };
 
 }  // namespace ui

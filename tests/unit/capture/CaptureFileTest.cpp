@@ -1,13 +1,19 @@
 // The --capture file, read back field by field against the pcap, IPv4 and TCP layouts: a
-// handshake each way, a read, a send, an orderly close and a reset.
-#include "platform/ui/capture/CaptureFile.h"
+// handshake each way, a read, a send, an orderly close, the peer's reset and ours. A pipe whose
+// reader goes stops the capture with one line, and the process lives on.
+#include "platform/capture/CaptureFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/testing/Testing.h"
 
 namespace {
 
@@ -125,7 +131,7 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
   QTemporaryDir folder;
   const std::string path = folder.filePath("conversation.pcap").toStdString();
   std::string reason;
-  auto capture = ui::CaptureFile::Open(path, reason, nullptr);
+  auto capture = capture::CaptureFile::Open(path, reason, nullptr);
   ASSERT_TRUE(capture) << reason;
   EXPECT_EQ(net::CurrentConnectionTap(), capture.get());
 
@@ -136,12 +142,18 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
   capture->Sent(5, std::string("h\0!", 3).data(), 3);
   capture->PeerEnded(5, false);
   capture->PeerEnded(5, false);  // told again: nothing more
-  capture->Ending(5, true);
+  capture->Ending(5, net::OurEnd::Close);
   // A connection of ours that the peer resets; our close then adds nothing.
   const net::ConnectionEnds connected{0x7F000001, 50000, 0x0A000001, 7000};
   capture->Opened(8, connected, true);
   capture->PeerEnded(8, true);
-  capture->Ending(8, true);
+  capture->Ending(8, net::OurEnd::Close);
+  // An accepted connection that we reset after a read; nothing of it follows.
+  const net::ConnectionEnds reset{0x7F000001, 6868, 0x7F000003, 40001};
+  capture->Opened(11, reset, false);
+  capture->Read(11, "bye", 3);
+  capture->Ending(11, net::OurEnd::Reset);
+  capture->Ending(11, net::OurEnd::Close);
   capture->Read(9, "unknown", 7);  // a descriptor never opened is not written
   capture.reset();
   EXPECT_EQ(net::CurrentConnectionTap(), nullptr);
@@ -156,7 +168,7 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
   EXPECT_EQ(Host32(file, 20), 101u);    // raw IPv4
 
   const std::vector<Packet> packets = Records(file);
-  ASSERT_EQ(packets.size(), 13u);
+  ASSERT_EQ(packets.size(), 18u);
   ExpectConversation(packets, 0,
                      {
                          {"peer's SYN", From::Peer, SYN, 0, 0, ""},
@@ -178,6 +190,15 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
                          {"peer's RST", From::Peer, RST | ACK, 1, 1, ""},
                      },
                      connected, true);
+  ExpectConversation(packets, 13,
+                     {
+                         {"peer's SYN", From::Peer, SYN, 0, 0, ""},
+                         {"our SYN+ACK", From::Us, SYN | ACK, 0, 1, ""},
+                         {"peer's ACK", From::Peer, ACK, 1, 1, ""},
+                         {"read", From::Peer, PSH | ACK, 1, 1, "bye"},
+                         {"our RST", From::Us, RST | ACK, 1, 4, ""},
+                     },
+                     reset, false);
   // Stamps are the time of each call: never going back.
   for (std::size_t at = 24, previous = 0; at < file.size();) {
     const std::uint64_t stamp = std::uint64_t{Host32(file, at)} * 1000000 + Host32(file, at + 4);
@@ -188,9 +209,35 @@ TEST(CaptureFile, ConversationsReadBackFieldByField) {
   }
 }
 
+TEST(CaptureFile, APipeWhoseReaderGoesIsToldOnceAndCapturingStops) {
+  QTemporaryDir folder;
+  const std::string fifo = folder.filePath("fifo").toStdString();
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::vector<std::string> told;
+  std::string reason;
+  auto capture = capture::CaptureFile::Open(fifo, reason, [&told](const CString& line) {
+    told.push_back(ToUtf8(line.view()));
+  });
+  ASSERT_TRUE(capture) << reason;
+  char header[24];
+  ASSERT_EQ(24, ::read(reader, header, sizeof header));
+  EXPECT_EQ(Host32(std::string(header, 24), 0), 0xa1b2c3d4u);
+  ::close(reader);  // as `head -c 24` does
+
+  capture->Opened(5, {0x7F000001, 6868, 0x7F000002, 40000}, false);
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return !told.empty(); }, 5000)) << "the failure was not told";
+  EXPECT_EQ(told, std::vector<std::string>{"Capture file " + fifo + ": Broken pipe; capturing stopped."});
+  capture->Read(5, "more", 4);
+  capture->Ending(5, net::OurEnd::Close);
+  testing_support::PumpFor(50);
+  EXPECT_EQ(told.size(), 1u);
+}
+
 TEST(CaptureFile, FileThatCannotBeCreatedGivesTheReason) {
   std::string reason;
-  EXPECT_FALSE(ui::CaptureFile::Open("/nonexistent-folder/capture.pcap", reason, nullptr));
+  EXPECT_FALSE(capture::CaptureFile::Open("/nonexistent-folder/capture.pcap", reason, nullptr));
   EXPECT_EQ(reason, "No such file or directory");
 }
 

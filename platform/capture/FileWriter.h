@@ -2,8 +2,9 @@
 // Bytes bound for a file, written by a thread of its own so that the disk's time is not the
 // window's. They gather in a buffer of about a megabyte, which goes to the writer when full, at
 // least once a second, and all of them before the object goes (the program's normal end). The
-// first write that fails stops the writing, and is told once, on the loop's thread. Owns the
-// descriptor and the thread; knows nothing of what the bytes are.
+// first write that fails (a full disk, a pipe whose reader went) stops the writing, and is told
+// once, on the loop's thread. Owns the descriptor and the thread; knows nothing of what the bytes
+// are.
 #include <QTimer>
 #include <condition_variable>
 #include <deque>
@@ -13,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace ui {
+namespace capture {
 
 class FileWriter {
  public:
@@ -59,4 +60,4 @@ class FileWriter {
   std::thread m_writer;
 };
 
-}  // namespace ui
+}  // namespace capture

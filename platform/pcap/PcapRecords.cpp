@@ -1,9 +1,9 @@
 // pcap records of IPv4 TCP segments.
-#include "platform/ui/capture/PcapRecords.h"
+#include "platform/pcap/PcapRecords.h"
 
 #include <cstring>
 
-namespace ui::pcap {
+namespace pcap {
 namespace {
 
 constexpr std::uint32_t kMagic = 0xa1b2c3d4;  // microsecond stamps, in the writer's byte order
@@ -116,4 +116,4 @@ void WriteRecord(char* out, const Segment& segment) {
   Put(tcpChecksum, FinishSum(sum));
 }
 
-}  // namespace ui::pcap
+}  // namespace pcap

@@ -3,8 +3,8 @@
 // socket calls make up, in the classic pcap format (raw IPv4) that Wireshark and tshark read. An
 // accept or a connect gives the three-way handshake; each read one segment from the peer, each
 // send one to it, holding exactly the bytes the call took; the peer's end gives its FIN and our
-// ACK, a reset its RST, and our end (a shutdown for sending, or the close) our FIN and the peer's
-// ACK. Sequence and acknowledgement numbers run on per direction, so a stream reads back whole.
+// ACK, a reset its RST, our end (a shutdown for sending, or the close) our FIN and the peer's
+// ACK, and a close of ours that the kernel turns into a reset (zero linger, input unread) our RST. Sequence and acknowledgement numbers run on per direction, so a stream reads back whole.
 // These are the program's reads and sends, not the packets on the wire.
 // Listens as the connection tap while it lives; the bytes go through a FileWriter.
 #include <cstdint>
@@ -15,15 +15,19 @@
 
 #include "platform/net/ConnectionTap.h"
 #include "platform/text/CString.h"
-#include "platform/ui/capture/FileWriter.h"
+#include "platform/capture/FileWriter.h"
+#include "platform/capture/OutputFile.h"
 
-namespace ui {
+namespace capture {
 
 class CaptureFile final : public net::ConnectionTap {
  public:
-  // Creates or truncates path (mode 0644 less the umask) and writes the file's header; null, with
-  // the system's reason, when it cannot. report is told, once, of a write that fails later.
+  // Opens path (as OutputFile does), empties it and writes the file's header; null, with the
+  // system's reason, when it cannot. report is told, once, of a write that fails later.
   static std::unique_ptr<CaptureFile> Open(const std::string& path, std::string& reason,
+                                           std::function<void(const CString& line)> report);
+  // The same with a file already open, named path in what is told.
+  static std::unique_ptr<CaptureFile> Open(OutputFile file, const std::string& path, std::string& reason,
                                            std::function<void(const CString& line)> report);
   ~CaptureFile();  // stops listening, then writes everything still held
   CaptureFile(const CaptureFile&) = delete;
@@ -33,7 +37,7 @@ class CaptureFile final : public net::ConnectionTap {
   void Read(int fd, const char* bytes, std::size_t size) override;
   void Sent(int fd, const char* bytes, std::size_t size) override;
   void PeerEnded(int fd, bool reset) override;
-  void Ending(int fd, bool closed) override;
+  void Ending(int fd, net::OurEnd how) override;
 
  private:
   struct Stream {
@@ -61,4 +65,4 @@ class CaptureFile final : public net::ConnectionTap {
   FileWriter m_writer;
 };
 
-}  // namespace ui
+}  // namespace capture

@@ -1,6 +1,5 @@
-#include "platform/ui/capture/CaptureFile.h"
+#include "platform/capture/CaptureFile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,9 +7,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/ui/capture/PcapRecords.h"
+#include "platform/pcap/PcapRecords.h"
 
-namespace ui {
+namespace capture {
 namespace {
 
 struct Stamp {
@@ -28,14 +27,22 @@ Stamp Now() {
 
 std::unique_ptr<CaptureFile> CaptureFile::Open(const std::string& path, std::string& reason,
                                                std::function<void(const CString&)> report) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    reason = std::strerror(errno);
+  OutputFile file = OutputFile::Open(path, OutputFile::Writes::FromStart, reason);
+  if (!file.IsOpen()) return nullptr;
+  return Open(std::move(file), path, reason, std::move(report));
+}
+
+std::unique_ptr<CaptureFile> CaptureFile::Open(OutputFile file, const std::string& path, std::string& reason,
+                                               std::function<void(const CString&)> report) {
+  if (const int error = file.Truncate()) {
+    reason = std::strerror(error);
     return nullptr;
   }
   // The header is written at once, before any loop runs: a file that takes nothing fails here.
   char header[pcap::kFileHeaderSize];
   pcap::WriteFileHeader(header);
+  errno = 0;
+  const int fd = file.Release();
   if (::write(fd, header, sizeof header) != static_cast<ssize_t>(sizeof header)) {
     reason = std::strerror(errno ? errno : EIO);
     ::close(fd);
@@ -132,16 +139,21 @@ void CaptureFile::PeerEnded(int fd, bool reset) {
   Write(stream, From::Us, pcap::kAck);
 }
 
-void CaptureFile::Ending(int fd, bool closed) {
+void CaptureFile::Ending(int fd, net::OurEnd how) {
   const auto found = m_streams.find(fd);
   if (found == m_streams.end()) return;
   Stream& stream = found->second;
+  if (how == net::OurEnd::Reset) {
+    Write(stream, From::Us, pcap::kRst | pcap::kAck);
+    m_streams.erase(found);
+    return;
+  }
   if (!stream.weEnded) {
     stream.weEnded = true;
     Write(stream, From::Us, pcap::kFin | pcap::kAck);
     Write(stream, From::Peer, pcap::kAck);
   }
-  if (closed) m_streams.erase(found);
+  if (how == net::OurEnd::Close) m_streams.erase(found);
 }
 
 void CaptureFile::Failed(int error) {
@@ -150,4 +162,4 @@ void CaptureFile::Failed(int error) {
   if (m_report) m_report(CString(FromUtf8(text)));
 }
 
-}  // namespace ui
+}  // namespace capture

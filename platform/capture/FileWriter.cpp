@@ -1,12 +1,14 @@
-#include "platform/ui/capture/FileWriter.h"
+#include "platform/capture/FileWriter.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
-namespace ui {
+namespace capture {
 namespace {
 
 // Bytes gathered before they are written: large enough that a flood costs a write per megabyte
@@ -95,6 +97,13 @@ void FileWriter::Flush() {
 }
 
 void FileWriter::WriteHandedOver() {
+  // A pipe whose reader has gone fails the write with EPIPE, told like any other failure, rather
+  // than killing the process with SIGPIPE, whoever hosts the writer. The signal stays pending on
+  // this thread alone, and goes with it.
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
   std::unique_lock lock(m_mutex);
   while (true) {
     m_handed.wait(lock, [this] { return !m_queue.empty() || m_ending; });
@@ -122,4 +131,4 @@ void FileWriter::Failed(int error) {
   if (m_failed) m_failed(error);
 }
 
-}  // namespace ui
+}  // namespace capture

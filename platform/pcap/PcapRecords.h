@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace ui::pcap {
+namespace pcap {
 
 constexpr std::size_t kFileHeaderSize = 24;
 constexpr std::size_t kRecordHeaderSize = 16;
@@ -44,4 +44,4 @@ void WriteRecord(char* out, const Segment& segment);
 std::uint64_t AddToSum(std::uint64_t sum, const char* bytes, std::size_t size);
 std::uint16_t FinishSum(std::uint64_t sum);
 
-}  // namespace ui::pcap
+}  // namespace pcap
