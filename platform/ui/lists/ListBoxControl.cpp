@@ -9,6 +9,7 @@
 #include <functional>
 #include <new>
 
+#include "platform/text/LayerExtensions.h"
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/lists/ListRowDelegate.h"
 #include "platform/ui/lists/TipAnnouncer.h"
