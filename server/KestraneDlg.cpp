@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/text/Runtime.h"
 #include "server/KestraneMessages.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
@@ -50,8 +49,9 @@ LRESULT CKestraneDlg::OnLogMessage(WPARAM wParam, LPARAM /*lParam*/) {
   return 0;
 }
 
-LRESULT CKestraneDlg::OnAddClient(WPARAM wParam, LPARAM /*lParam*/) {
-  AddAndScroll(m_clientList, MessageText(wParam));
+LRESULT CKestraneDlg::OnAddClient(WPARAM wParam, LPARAM lParam) {
+  const int index = AddAndScroll(m_clientList, MessageText(wParam));
+  if (index >= 0) m_clientList.SetItemData(index, static_cast<DWORD_PTR>(lParam));
   return 0;
 }
 
@@ -64,13 +64,9 @@ LRESULT CKestraneDlg::OnClientClose(WPARAM wParam, LPARAM /*lParam*/) {
   const int clientId = static_cast<int>(static_cast<std::uint32_t>(wParam));
   m_listenSocket.RemoveConnection(clientId);
 
-  // The prefix ends with " IP: " so that client 1's prefix never matches client 11's entry.
-  CString prefix;
-  prefix.Format(u"%d: Client%d IP: ", clientId, clientId);
-  int index = m_clientList.FindString(0, prefix);
-  while (index != LB_ERR) {
-    m_clientList.DeleteString(static_cast<UINT>(index));
-    index = m_clientList.FindString(index, prefix);
+  // From the end, so that a deletion moves no entry still to be looked at.
+  for (int index = m_clientList.GetCount() - 1; index >= 0; --index) {
+    if (ClientIdOf(index) == clientId) m_clientList.DeleteString(static_cast<UINT>(index));
   }
 
   CString text;
@@ -128,11 +124,8 @@ std::vector<int> CKestraneDlg::GetSelectedClientIds() {
 }
 
 int CKestraneDlg::ClientIdOf(int index) {
-  CString entry;
-  m_clientList.GetText(index, entry);
-  const int colon = entry.Find(u':');
-  const CString number = colon < 0 ? CString() : entry.Left(colon);
-  return _wtoi(number);
+  const DWORD_PTR clientId = m_clientList.GetItemData(index);
+  return clientId == static_cast<DWORD_PTR>(LB_ERR) ? 0 : static_cast<int>(clientId);
 }
 
 void CKestraneDlg::OnBnClickedSend() {

@@ -44,7 +44,7 @@ class CKestraneDlg : public CMainDialog {
   BOOL CheckSocketResult(BOOL result, CString operation);
   // The client numbers of the selected entries in list order, leaving out entries without one.
   std::vector<int> GetSelectedClientIds();
-  // The number before the first colon of the entry at the index; 0 when it has none.
+  // The client number the entry at the index stands for (its item data); 0 when it has none.
   int ClientIdOf(int index);
   // Ends each selected connection from this side, prepared for the close as given, then as if
   // its peer had closed: the entry goes, the log says so, and nothing more is read.

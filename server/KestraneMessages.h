@@ -1,10 +1,11 @@
 #pragma once
 // The private messages through which Kestrane's sockets and commands report to its window.
 // wParam carries the address of a CString that the sender owns for the duration of the call,
-// or a client number; lParam is 0.
+// or a client number; lParam is 0 but where a message says otherwise.
 #include "platform/text/WinTypes.h"
 
 constexpr UINT WM_LOG_MESSAGE = WM_APP + 200;   // log text
-constexpr UINT WM_ADD_CLIENT = WM_APP + 201;    // client entry for the connected-clients list
+// The entry for the connected-clients list, and in lParam the client number it stands for.
+constexpr UINT WM_ADD_CLIENT = WM_APP + 201;
 constexpr UINT WM_RECV_MESSAGE = WM_APP + 202;  // received-message line
 constexpr UINT WM_CLIENT_CLOSE = WM_APP + 203;  // client number of a connection that closed

@@ -10,7 +10,7 @@
 namespace {
 
 // Several clients at once take a command (Send, Disconnect, Reset); each entry's tip gives its counts.
-constexpr DWORD kClientListStyle = kSortedListStyle | LBS_EXTENDEDSEL | LBS_ITEMTIPS;
+constexpr ControlStyle kClientListStyle = kSortedListStyle | LBS_EXTENDEDSEL | LBS_ITEMTIPS;
 
 // In tab order; the first control has the focus when the window opens. In a larger window the
 // lists take the room: Receive Message half of the extra height, the other two a quarter each.

@@ -33,7 +33,7 @@ void CListenSocket::OnAccept(int nErrorCode) {
   CString entry;
   entry.Format(u"%d: Client%d IP: ", connection->m_nClientId, connection->m_nClientId);
   entry += address;
-  SendMessageW(m_hNotifyWnd, WM_ADD_CLIENT, TextParam(entry), 0);
+  SendMessageW(m_hNotifyWnd, WM_ADD_CLIENT, TextParam(entry), static_cast<LPARAM>(connection->m_nClientId));
   entry += u" connected!";
   SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, TextParam(entry), 0);
 }

@@ -3,11 +3,12 @@
 
 #include "shared/Timestamp.h"
 
-void AddAndScroll(CListBox& list, const CString& text) {
+int AddAndScroll(CListBox& list, const CString& text) {
   // A negative index (the list could not store the line) goes to SetTopIndex as it is; the list
   // ignores an index it does not have.
   const int index = list.AddString(text);
   list.SetTopIndex(index);
+  return index;
 }
 
 void AddTimestampedLine(CListBox& list, const CString& text) { AddAndScroll(list, TimestampedTextNow(text)); }

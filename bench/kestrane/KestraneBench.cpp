@@ -38,7 +38,7 @@
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/capture/CaptureFile.h"
 #include "platform/ui/capture/LogFile.h"
-#include "platform/ui/sendfield/SendFieldState.h"
+#include "platform/ui/lists/ReceiveSettingsState.h"
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "server/KestraneApp.h"
 
@@ -120,7 +120,7 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extr
   const std::unique_ptr<ui::LogFile> log = FreshLog(extra == Extra::Log ? path : std::string());
   const std::unique_ptr<capture::CaptureFile> capture = FreshCapture(extra == Extra::Capture ? path : std::string());
   const bool hex = extra == Extra::Hex;
-  ui::SendFieldState::Get().ChooseShowAsHex(hex);
+  ui::ReceiveSettingsState::Get().ChooseShowAsHex(hex);
   CBenchKestraneDlg dialog;
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);

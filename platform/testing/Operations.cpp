@@ -19,6 +19,7 @@
 #include "platform/ui/Wnd.h"
 #include "platform/ui/dialog/DialogWindow.h"
 #include "platform/ui/lists/ListBoxControl.h"
+#include "platform/ui/lists/ReceiveSettingsState.h"
 #include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Window.h"
@@ -94,6 +95,8 @@ void PressKey(HWND window, Key key) {
 }
 
 void ForgetSendFieldState() { ui::SendFieldState::Get().Reset(); }
+
+void ForgetReceiveSettings() { ui::ReceiveSettingsState::Get().Reset(); }
 
 void Focus(HWND control) {
   if (QWidget* widget = WidgetOf(control)) widget->setFocus(Qt::MouseFocusReason);

@@ -54,6 +54,8 @@ void Focus(HWND control);  // as a click into it would
 // Forgets the send fields' settings and history read so far, as a new run would: the next use
 // reads their files (and the command-line settings) again.
 void ForgetSendFieldState();
+// The same for Receive Message's settings.
+void ForgetReceiveSettings();
 // Opens the control's context menu as the Menu key does and reads its items: each as its text
 // ("&" removed), "-" for a separator, a submenu's items indented under it as "  text", and a
 // checked item marked "[x] ". The menu is closed again.

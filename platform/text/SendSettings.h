@@ -1,7 +1,6 @@
 #pragma once
 // What a send field adds to the typed text: a line ending after it, escapes for any byte inside
-// it, the text read as hex, and Enter as Send; and how Receive Message shows a read, a choice kept
-// with them. Plain data; the layer keeps the values of a run (platform/ui/sendfield/SendField.h).
+// it, the text read as hex, and Enter as Send. Plain data; the layer keeps the values of a run (platform/ui/sendfield/SendField.h).
 #include <string_view>
 
 enum class LineEnding { None, Lf, CrLf, Cr };
@@ -11,7 +10,6 @@ struct SendSettings {
   bool escapes = false;
   bool hex = false;  // the field holds byte values as hex pairs; escapes do not apply then
   bool enterSends = false;
-  bool showAsHex = false;  // Receive Message lists each read as hex pairs and dotted text
 };
 
 // The bytes the ending puts after the text: "", "\n", "\r\n" or "\r".

@@ -15,6 +15,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
 using SOCKET = std::uintptr_t;
 using HLOCAL = void*;
 
@@ -69,31 +70,13 @@ constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr UINT LB_FINDSTRING = 0x018F;
 constexpr UINT LB_SETTOPINDEX = 0x0197;
+constexpr UINT LB_GETITEMDATA = 0x0199;
+constexpr UINT LB_SETITEMDATA = 0x019A;
 // Lists with extended selection (LBS_EXTENDEDSEL).
 constexpr UINT LB_SETSEL = 0x0185;
 constexpr UINT LB_GETSEL = 0x0187;
 constexpr UINT LB_GETSELCOUNT = 0x0190;
 constexpr UINT LB_GETSELITEMS = 0x0191;
-// The layer's own: a command of the dialog's at the end of a list's context menu. wParam: the
-// command's identifier, LMC_ flags in its high word; lParam: the item's text. Chosen, it reaches
-// the dialog as WM_COMMAND with that identifier, as a menu command does.
-constexpr UINT LB_ADDMENUCOMMAND = 0x01F0;
-constexpr UINT LMC_SEPARATOR = 0x0001;  // a separator before the item
-constexpr UINT LMC_SELECTION = 0x0002;  // enabled only while an entry is selected
-constexpr UINT LMC_DELETEKEY = 0x0004;  // the Delete key in the list chooses it too
-constexpr UINT LMC_CHECKABLE = 0x0008;  // shows a check mark, which the owner sets (LB_CHECKMENUITEM)
-// The layer's own: sets the check mark of such a command. wParam: its identifier; lParam: TRUE
-// for the mark.
-constexpr UINT LB_CHECKMENUITEM = 0x01F1;
-// The layer's own: a list with LBS_ITEMTIPS asks its dialog for an entry's tip each time one is
-// shown. wParam: the list's identifier; lParam: the address of an ITEMTIP, whose text the dialog
-// fills (terminated, cut to textMax) for the entry at index. Nonzero when it did.
-constexpr UINT WM_GETITEMTIP = WM_APP + 0x3F10;
-struct ITEMTIP {
-  int index;
-  WCHAR* text;
-  int textMax;
-};
 constexpr LRESULT LB_OKAY = 0;
 constexpr LRESULT LB_ERR = -1;
 constexpr LRESULT LB_ERRSPACE = -2;
@@ -132,16 +115,7 @@ constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;
 constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
-// The layer's own: a list of what a session brings (received text, log lines). Its lines go to
-// the --log file and count against the memory limit, and its menu offers Clear. A list whose
-// entries stand for something else (connections) goes without.
-constexpr DWORD LBS_MESSAGES = 0x8000;
 constexpr DWORD LBS_EXTENDEDSEL = 0x0800;
-// The layer's own: the list asks its dialog for each entry's tip (WM_GETITEMTIP) whenever one is
-// shown, as its tooltip and its accessible description.
-constexpr DWORD LBS_ITEMTIPS = 0x4000;
-// The layer's own: the list of what the peers send. Its menu offers Show as Hex.
-constexpr DWORD LBS_RECEIVED = 0x2000;
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/ui/CommandLine.h"
+#include "platform/text/LayerExtensions.h"
 #include "platform/text/WinTypes.h"
 
 enum class ControlKind { PushButton, Edit, IPAddress, ListBox, Static };
@@ -11,14 +12,11 @@ enum class ControlKind { PushButton, Edit, IPAddress, ListBox, Static };
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTabStopStyle = kChildStyle | WS_TABSTOP;
 constexpr DWORD kEditStyle = kTabStopStyle | WS_BORDER | ES_AUTOHSCROLL;
-// Ours, not the platform's: the field whose text the push button after it in the template sends.
-// It gets the history on Up and Down, the send settings in its context menu, and Enter Sends.
-constexpr DWORD ES_SENDFIELD = 0x4000;
-constexpr DWORD kSendFieldStyle = kEditStyle | ES_SENDFIELD;
+constexpr ControlStyle kSendFieldStyle = kEditStyle | ES_SENDFIELD;
 constexpr DWORD kSortedListStyle =
     kTabStopStyle | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT;
-constexpr DWORD kMessageListStyle = kSortedListStyle | LBS_MESSAGES;
-constexpr DWORD kReceivedListStyle = kMessageListStyle | LBS_RECEIVED;
+constexpr ControlStyle kMessageListStyle = kSortedListStyle | LBS_MESSAGES;
+constexpr ControlStyle kReceivedListStyle = kMessageListStyle | LBS_RECEIVED;
 constexpr DWORD kLabelStyle = kChildStyle | SS_LEFT | WS_GROUP;
 constexpr DWORD kMainWindowStyle =
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS;
@@ -38,7 +36,7 @@ struct DialogItem {
   int id;  // -1 for labels that nothing refers to
   LPCWSTR text;
   int x, y, cx, cy;
-  DWORD style;
+  ControlStyle style;  // a window's style bits, and the layer's above them (LayerExtensions.h)
   Stretch stretch = {};  // none: the control keeps its designed place and size
 };
 

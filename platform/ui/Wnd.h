@@ -4,6 +4,7 @@
 #include "platform/text/CString.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WindowCalls.h"
+#include "platform/text/LayerExtensions.h"
 #include "platform/text/WinTypes.h"
 
 class CWnd : public CCmdTarget {

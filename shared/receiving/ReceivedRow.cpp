@@ -1,12 +1,12 @@
 // A read as text or as a hex row.
 #include "shared/receiving/ReceivedRow.h"
 
-#include "platform/ui/sendfield/SendField.h"
+#include "platform/ui/lists/ReceivedList.h"
 #include "shared/receiving/ReceivedHex.h"
 #include "shared/receiving/ReceivedText.h"
 
 void AppendReceivedBytes(CString& line, const char* buffer, std::size_t size) {
-  if (CurrentSendSettings().showAsHex) {
+  if (CurrentReceiveSettings().showAsHex) {
     AppendReceivedHex(line, buffer, size);
   } else {
     AppendReceivedText(line, buffer, size);

@@ -755,9 +755,10 @@ def dorvel_connected(session, program, caption):
     return app, server
 
 
-def main(test, argv=None, programs=1, uses_peers=False):
+def main(test, argv=None, programs=1, uses_peers=False, screen=(1280, 1024)):
     """Runs test(program..., session) as a CTest test:
-    `script.py <program>... <artefacts folder>`, with as many programs as `programs`.
+    `script.py <program>... <artefacts folder>`, with as many programs as `programs`, on a
+    screen of the given width and height.
     Exits 77 (skipped) when the machine lacks what the harness needs."""
     argv = sys.argv[1:] if argv is None else argv
     if len(argv) != programs + 1:
@@ -772,7 +773,7 @@ def main(test, argv=None, programs=1, uses_peers=False):
         sys.exit(SKIP)
     *program_paths, artifacts = argv
     try:
-        with Session(artifacts) as session:
+        with Session(artifacts, *screen) as session:
             test(*program_paths, session)
     except (AssertionError, TimeoutError, RuntimeError) as error:
         traceback.print_exc()

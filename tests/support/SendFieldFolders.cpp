@@ -31,7 +31,10 @@ SendFieldFolders::~SendFieldFolders() {
   std::filesystem::remove_all(m_folder, ignored);
 }
 
-void SendFieldFolders::NextRun() const { testing_support::ForgetSendFieldState(); }
+void SendFieldFolders::NextRun() const {
+  testing_support::ForgetSendFieldState();
+  testing_support::ForgetReceiveSettings();
+}
 
 void SendFieldFolders::NextRun(const CommandLineSyntax& syntax, std::vector<std::string> options) const {
   options.insert(options.begin(), "program");

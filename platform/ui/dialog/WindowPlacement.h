@@ -13,8 +13,8 @@ namespace ui {
 
 // Where a window saved at `saved` (its client area) opens: there, when enough of it lies on one
 // of the screens' available areas to be grabbed; otherwise centred in `home` (the primary
-// screen's area) with the saved size if that fits, else with the designed size. Never smaller
-// than designed.
+// screen's area). Its size is cut to the area of the screen it opens on, and a side so cut starts
+// at that screen's edge; never smaller than designed.
 QRect RestoredGeometry(const QRect& saved, const std::vector<QRect>& screens, const QRect& home,
                        const QSize& designed);
 

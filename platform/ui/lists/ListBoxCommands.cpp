@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include "platform/text/LayerExtensions.h"
 #include "platform/ui/lists/LinesExport.h"
 #include "platform/ui/dialog/FileDialogs.h"
 #include "platform/ui/dialog/MessageBoxes.h"

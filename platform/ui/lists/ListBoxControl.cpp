@@ -9,6 +9,7 @@
 #include <functional>
 #include <new>
 
+#include "platform/text/LayerExtensions.h"
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/lists/ListRowDelegate.h"
 #include "platform/ui/lists/TipAnnouncer.h"
@@ -119,6 +120,10 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
       return m_lines.Count();
     case LB_GETTEXT:
       return GetText(wParam, lParam);
+    case LB_GETITEMDATA:
+      return GetItemData(wParam);
+    case LB_SETITEMDATA:
+      return SetItemData(wParam, lParam);
     case LB_GETTEXTLEN: {
       const int length = m_lines.Length(static_cast<int>(wParam));
       return length < 0 ? LB_ERR : length;
@@ -181,6 +186,7 @@ LRESULT ListBoxControl::Insert(std::u16string_view line) {
   if (index < 0) return LB_ERRSPACE;
   m_model->LineInserted(index);
   m_selection.LineInserted(index);
+  m_itemData.LineInserted(index);
   ScheduleSync(true);
   // Last: reaching the limit lists a line in the log list, which may be this list.
   if (m_messages) Grew(line.size() * sizeof(char16_t) + kLineOverheadBytes);
@@ -213,6 +219,7 @@ LRESULT ListBoxControl::ResetContent() {
   m_model->Rebuild();
   m_rowsDirty = false;
   m_selection.Clear();
+  m_itemData.Clear();
   m_topIndex = 0;
   ScheduleSync(false);
   if (m_messages) Measure();
@@ -237,6 +244,7 @@ LRESULT ListBoxControl::DeleteString(WPARAM wParam) {
   if (wParam > static_cast<WPARAM>(INT32_MAX) || !m_lines.Erase(index)) return LB_ERR;
   m_model->LineRemoved(index);
   m_selection.LineRemoved(index);
+  m_itemData.LineRemoved(index);
   m_topIndex = std::min(m_topIndex, MaxTopIndex());
   ScheduleSync(true);
   return m_lines.Count();
@@ -250,6 +258,24 @@ LRESULT ListBoxControl::GetText(WPARAM wParam, LPARAM buffer) const {
   m_lines.CopyTo(index, out);
   out[length] = u'\0';
   return length;
+}
+
+LRESULT ListBoxControl::GetItemData(WPARAM wParam) const {
+  const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+  if (index < 0 || index >= m_lines.Count()) return LB_ERR;
+  return m_itemData.Get(index);
+}
+
+LRESULT ListBoxControl::SetItemData(WPARAM wParam, LPARAM value) {
+  // -1 gives every line the value, as Windows does.
+  const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+  if (index == -1) {
+    m_itemData.SetAll(value, m_lines.Count());
+    return LB_OKAY;
+  }
+  if (index < 0 || index >= m_lines.Count()) return LB_ERR;
+  m_itemData.Set(index, value, m_lines.Count());
+  return LB_OKAY;
 }
 
 LRESULT ListBoxControl::FindString(WPARAM wParam, LPCWSTR prefix) const {

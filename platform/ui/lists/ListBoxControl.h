@@ -15,6 +15,7 @@
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/dialog/Control.h"
 #include "platform/ui/lists/ListBoxCommands.h"
+#include "platform/ui/lists/ListItemData.h"
 #include "platform/ui/lists/ListModel.h"
 #include "platform/ui/lists/ListSelection.h"
 #include "platform/lines/SortedLines.h"
@@ -51,6 +52,8 @@ class ListBoxControl : public Control, public LinesKeptAside {
   void Measure();
   LRESULT DeleteString(WPARAM index);
   LRESULT GetText(WPARAM index, LPARAM buffer) const;
+  LRESULT GetItemData(WPARAM index) const;
+  LRESULT SetItemData(WPARAM index, LPARAM value);
   LRESULT FindString(WPARAM startAfter, LPCWSTR prefix) const;
   LRESULT SetCurSel(WPARAM index);
   LRESULT SetSel(WPARAM selected, LPARAM index);
@@ -83,6 +86,7 @@ class ListBoxControl : public Control, public LinesKeptAside {
   bool m_rowsDirty = false;
   bool m_syncing = false;
   ListSelection m_selection;
+  ListItemData m_itemData;
   int m_topIndex = 0;
 };
 

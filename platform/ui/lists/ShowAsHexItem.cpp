@@ -7,7 +7,8 @@
 #include "platform/text/CString.h"
 #include "platform/ui/WindowCalls.h"
 #include "platform/ui/capture/LayerNotice.h"
-#include "platform/ui/sendfield/SendFieldState.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/lists/ReceiveSettingsState.h"
 
 namespace ui {
 
@@ -22,12 +23,15 @@ void AddShowAsHexItem(QMenu& menu, HWND dialog) {
   menu.insertAction(lastGroup, item);
   // The menu lives as long as the list; the choice may have changed since it was last open.
   QObject::connect(&menu, &QMenu::aboutToShow, item,
-                   [item] { item->setChecked(SendFieldState::Get().Settings().showAsHex); });
+                   [item] { item->setChecked(ReceiveSettingsState::Get().Settings().showAsHex); });
   // triggered, not toggled: only a person's choice is remembered and said.
   QObject::connect(item, &QAction::triggered, item, [dialog](bool on) {
-    SendFieldState::Get().ChooseShowAsHex(on);
+    const QString problem = ReceiveSettingsState::Get().ChooseShowAsHex(on);
     const CString notice(on ? u"Received bytes are shown as hex." : u"Received bytes are shown as text.");
     SendMessageW(dialog, WM_LAYER_NOTICE, reinterpret_cast<WPARAM>(&notice), 0);
+    if (problem.isEmpty()) return;
+    const CString said(std::u16string(ToView(problem)));
+    SendMessageW(dialog, WM_LAYER_NOTICE, reinterpret_cast<WPARAM>(&said), 0);
   });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Receive Message's "Show as Hex": a checkable item in a group of its own before the menu's last
-// group (Clear). A change is remembered with the send field's choices, applies from the next read
-// on, and is said in the dialog's log list.
+// group (Clear). A change is remembered with Receive Message's settings (ReceiveSettingsState),
+// applies from the next read on, and is said in the dialog's log list.
 #include "platform/text/WinTypes.h"
 
 class QMenu;

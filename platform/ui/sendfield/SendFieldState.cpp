@@ -19,7 +19,6 @@ const QString kLineEndingKey = QStringLiteral("send/lineEnding");
 const QString kEscapesKey = QStringLiteral("send/escapes");
 const QString kEnterSendsKey = QStringLiteral("send/enterSends");
 const QString kHexKey = QStringLiteral("send/hex");
-const QString kShowAsHexKey = QStringLiteral("receive/showAsHex");
 
 // A command-line option wins for the run over what is remembered.
 SendSettings WithCommandLine(SendSettings settings) {
@@ -27,7 +26,6 @@ SendSettings WithCommandLine(SendSettings settings) {
   if (CommandLineSetting("--escapes")) settings.escapes = true;
   if (CommandLineSetting("--enter-sends")) settings.enterSends = true;
   if (CommandLineSetting("--send-hex")) settings.hex = true;
-  if (CommandLineSetting("--hex")) settings.showAsHex = true;
   return settings;
 }
 
@@ -49,7 +47,6 @@ void SendFieldState::LoadSettings() {
     m_remembered.escapes = file.value(kEscapesKey, false).toBool();
     m_remembered.enterSends = file.value(kEnterSendsKey, false).toBool();
     m_remembered.hex = file.value(kHexKey, false).toBool();
-    m_remembered.showAsHex = file.value(kShowAsHexKey, false).toBool();
   }
   m_settings = WithCommandLine(m_remembered);
 }
@@ -60,7 +57,6 @@ void SendFieldState::SaveSettings() {
   file.setValue(kEscapesKey, m_remembered.escapes);
   file.setValue(kEnterSendsKey, m_remembered.enterSends);
   file.setValue(kHexKey, m_remembered.hex);
-  file.setValue(kShowAsHexKey, m_remembered.showAsHex);
   file.sync();
   if (file.status() != QSettings::NoError) {
     Report(m_settingsProblemSaid, QStringLiteral("Cannot save the send field's settings in %1.").arg(SettingsFilePath()));
@@ -87,12 +83,6 @@ void SendFieldState::ChooseEscapes(bool on) {
 void SendFieldState::ChooseHex(bool on) {
   LoadSettings();
   m_settings.hex = m_remembered.hex = on;
-  SaveSettings();
-}
-
-void SendFieldState::ChooseShowAsHex(bool on) {
-  LoadSettings();
-  m_settings.showAsHex = m_remembered.showAsHex = on;
   SaveSettings();
 }
 

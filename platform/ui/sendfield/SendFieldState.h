@@ -23,8 +23,6 @@ class SendFieldState {
   void ChooseEscapes(bool on);
   void ChooseHex(bool on);
   void ChooseEnterSends(bool on);
-  // Receive Message's Show as Hex, kept with the send field's choices.
-  void ChooseShowAsHex(bool on);
 
   SendHistory& History();
   void Remember(const CString& text);

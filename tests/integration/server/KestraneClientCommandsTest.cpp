@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cctype>
 
+#include "server/KestraneMessages.h"
 #include "shared/ConnectionCounts.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/TimeOfDay.h"
@@ -195,4 +196,26 @@ TEST(ConnectionCountsText, CountsTakeTheSingularForOne) {
        "Received 18446744073709551615 bytes in 2 reads. Sent 0 bytes in 10 sends. Connected at 23:59:59."},
   };
   for (const Row& row : rows) EXPECT_EQ(ToUtf8(FormatConnectionCounts(row.counts).view()), row.text);
+}
+
+TEST_F(KestraneClientCommandsTest, AnEntryIsKnownByTheNumberItCarriesNotByItsText) {
+  const std::uint16_t port = Listen();
+  TestPeer peer = Connect(port);
+  ASSERT_TRUE(driver.WaitForLine(IDC_LOG_LIST, "1: Client1 IP: 127.0.0.1 connected!"));
+  // An entry that reads like client 1's but stands for no connection; it sorts first.
+  CString lookalike(u"1: Client1 IP: 0.0.0.0");
+  SendMessageW(dialog.m_hWnd, WM_ADD_CLIENT, reinterpret_cast<WPARAM>(&lookalike), 0);
+  ASSERT_THAT(driver.Lines(IDC_CLIENT_LIST), ElementsAre("1: Client1 IP: 0.0.0.0", "1: Client1 IP: 127.0.0.1"));
+
+  testing_support::ClickListRow(Clients(), 0);
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(Clients(), {"Disconnect"}));
+  testing_support::PumpFor(100);
+  peer.Drain();
+  EXPECT_FALSE(peer.PeerClosed()) << "Disconnect on the look-alike ended client 1";
+  EXPECT_EQ(driver.CountLines(IDC_LOG_LIST, "Client1 disconnected!"), 0);
+
+  // Client 1's close takes its own entry alone.
+  peer.Close();
+  ASSERT_TRUE(driver.WaitForLine(IDC_LOG_LIST, "Client1 disconnected!"));
+  EXPECT_THAT(driver.Lines(IDC_CLIENT_LIST), ElementsAre("1: Client1 IP: 0.0.0.0"));
 }

@@ -1,5 +1,8 @@
 // Bytes, exactly: reads shown as hex rows, and the send field read as hex pairs.
+#include <QSettings>
+
 #include "platform/testing/Testing.h"
+#include "platform/ui/SettingsFile.h"
 #include "server/KestraneApp.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/SendFieldFolders.h"
@@ -69,6 +72,24 @@ TEST_F(KestraneHexTest, ChoiceIsRememberedAndTheOptionWinsForItsRunOnly) {
   EXPECT_THAT(driver.UntimedLines(IDC_RECV_LIST), ElementsAre("Client1 message: 41  A"));
   RunWithOptions({});
   EXPECT_THAT(testing_support::ContextMenuItems(driver.Item(IDC_RECV_LIST)), Contains("Show as Hex"));
+}
+
+TEST_F(KestraneHexTest, TheChoiceIsKeptUnderReceiveApartFromTheSendFieldsChoices) {
+  const auto saved = [](const char* key) {
+    return QSettings(ui::SettingsFilePath(), QSettings::IniFormat).value(QString::fromLatin1(key)).toString().toStdString();
+  };
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_RECV_LIST), {"Show as Hex"}));
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_SEND_TEXT), {"Escapes"}));
+  EXPECT_EQ(saved("receive/showAsHex"), "true");
+  EXPECT_EQ(saved("send/escapes"), "true");
+  // Each choice writes its own key and leaves the other's as it was.
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_RECV_LIST), {"Show as Hex"}));
+  EXPECT_EQ(saved("receive/showAsHex"), "false");
+  EXPECT_EQ(saved("send/escapes"), "true");
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_RECV_LIST), {"Show as Hex"}));
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_SEND_TEXT), {"Escapes"}));
+  EXPECT_EQ(saved("receive/showAsHex"), "true");
+  EXPECT_EQ(saved("send/escapes"), "false");
 }
 
 TEST_F(KestraneHexTest, HexSendingPutsTheTypedBytesOnTheWire) {

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <functional>
 #include <vector>
 
+#include "platform/ui/SettingsFile.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "tests/support/SendFieldFolders.h"
 #include "tests/support/TestDialog.h"
@@ -97,6 +99,67 @@ TEST_F(WindowPlacementTest, AWindowLeftOffEveryScreenOpensCentredWithItsSize) {
     EXPECT_NEAR(now.x + now.width / 2, screen.center().x(), 1);
     EXPECT_NEAR(now.y + now.height / 2, screen.center().y(), 1);
   });
+}
+
+// A settings file as a person or another run may have left it.
+void WriteSavedWindow(const char* x, const char* y, const char* width, const char* height) {
+  QSettings file(ui::SettingsFilePath(), QSettings::IniFormat);
+  file.setValue(QStringLiteral("window/x"), QString::fromLatin1(x));
+  file.setValue(QStringLiteral("window/y"), QString::fromLatin1(y));
+  file.setValue(QStringLiteral("window/width"), QString::fromLatin1(width));
+  file.setValue(QStringLiteral("window/height"), QString::fromLatin1(height));
+  file.sync();
+  ASSERT_EQ(file.status(), QSettings::NoError);
+}
+
+TEST_F(WindowPlacementTest, ASavedSizeLargerThanTheScreenOpensCutToItAndIsSavedSo) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ControlGeometry designed{};
+  Run([&](HWND window) { designed = testing_support::ScreenGeometry(window); });
+  ASSERT_LT(designed.width, screen.width());
+  ASSERT_LT(designed.height, screen.height());
+
+  WriteSavedWindow("40", "30", "3000", "2000");
+  folders.NextRun();
+  ControlGeometry opened{};
+  Run([&](HWND window) { opened = testing_support::ScreenGeometry(window); });
+  EXPECT_EQ(opened.width, screen.width());
+  EXPECT_EQ(opened.height, screen.height());
+  // At the screen's top left corner, inside whatever frame the window system draws.
+  constexpr int kFrame = 8;
+  EXPECT_GE(opened.x, screen.x());
+  EXPECT_LE(opened.x, screen.x() + kFrame);
+  EXPECT_GE(opened.y, screen.y());
+  EXPECT_LE(opened.y, screen.y() + kFrame);
+
+  // What the window had on the screen is what the next run finds.
+  const QSettings file(ui::SettingsFilePath(), QSettings::IniFormat);
+  EXPECT_EQ(file.value(QStringLiteral("window/width")).toInt(), screen.width());
+  EXPECT_EQ(file.value(QStringLiteral("window/height")).toInt(), screen.height());
+}
+
+TEST_F(WindowPlacementTest, ASavedPlaceThatIsNoNumberOrAbsurdIsIgnored) {
+  ControlGeometry first{};
+  Run([&](HWND window) { first = testing_support::ScreenGeometry(window); });
+  const struct {
+    const char* name;
+    const char *x, *y, *width, *height;
+  } cases[] = {
+      {"a width of 200000", "40", "30", "200000", "500"},
+      {"a width that is no number", "40", "30", "wide", "500"},
+      {"a height of zero", "40", "30", "700", "0"},
+      {"a negative width", "40", "30", "-700", "500"},
+      {"a place far past any screen", "40", "99999999999", "700", "500"},
+      {"a place with a fraction", "40.5", "30", "700", "500"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSavedWindow(c.x, c.y, c.width, c.height);
+    folders.NextRun();
+    // Opens as it does the first time: centred at its designed size.
+    Run([&](HWND window) { EXPECT_TRUE(Same(testing_support::ScreenGeometry(window), first)); });
+  }
+  EXPECT_TRUE(dialog.notices.empty());
 }
 
 TEST_F(WindowPlacementTest, ASettingsFileThatCannotBeWrittenIsSaidOnceInTheLog) {

@@ -122,6 +122,42 @@ TEST_F(ListBoxTest, SelectionFollowsItsLineThroughInsertsAndDeletes) {
   EXPECT_EQ(List().SetCurSel(99), LB_ERR);
 }
 
+TEST_F(ListBoxTest, ItemDataStaysWithItsLineThroughSortedInsertsAndDeletes) {
+  // Each line's number is the value it is given; lines sort apart from the order they came in.
+  const char16_t* added[] = {u"5: e", u"2: b", u"9: i", u"1: a", u"7: g", u"3: c"};
+  for (const char16_t* text : added) {
+    const int index = Add(text);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(List().SetItemData(index, static_cast<DWORD_PTR>(text[0] - u'0')), LB_OKAY);
+  }
+  const auto expectEachLineKeepsItsValue = [&] {
+    for (int i = 0; i < List().GetCount(); ++i) {
+      CString text;
+      List().GetText(i, text);
+      EXPECT_EQ(List().GetItemData(i), static_cast<DWORD_PTR>(text.str()[0] - u'0')) << ToUtf8(text.view());
+    }
+  };
+  expectEachLineKeepsItsValue();
+  List().DeleteString(0);
+  List().DeleteString(2);
+  const int plain = Add(u"4: never given one");
+  EXPECT_EQ(List().GetItemData(plain), 0u);
+  List().SetItemData(plain, 4);
+  expectEachLineKeepsItsValue();
+  EXPECT_EQ(List().GetCount(), 5);
+
+  const DWORD_PTR error = static_cast<DWORD_PTR>(LB_ERR);
+  EXPECT_EQ(List().GetItemData(5), error);
+  EXPECT_EQ(List().GetItemData(-2), error);
+  EXPECT_EQ(List().SetItemData(5, 1), LB_ERR);
+
+  // -1 gives every line the value; emptying the list forgets them all.
+  EXPECT_EQ(List().SetItemData(-1, 42), LB_OKAY);
+  for (int i = 0; i < List().GetCount(); ++i) EXPECT_EQ(List().GetItemData(i), 42u);
+  SendMessageW(List().m_hWnd, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(List().GetItemData(Add(u"fresh")), 0u);
+}
+
 TEST_F(ListBoxTest, AClickOnARowSelectsIt) {
   for (const char16_t* line : {u"one", u"two", u"three"}) Add(line);
   testing_support::SelectListRow(List().m_hWnd, 2);
