@@ -15,43 +15,29 @@ constexpr std::size_t kMaxSendCall = INT_MAX / 2;
 SendOutcome SendPath::Send(CAsyncSocket& socket, std::string_view bytes) {
   if (socket.m_hSocket == INVALID_SOCKET) return SendOutcome::Failed;
   if (!m_queue.Fits(bytes.size())) return SendOutcome::Refused;
-  if (!m_queue.Empty()) {
-    // Behind what waits, never beside it; OnSend is already due.
-    m_queue.Append(bytes);
-    return SendOutcome::Taken;
-  }
-  while (!bytes.empty()) {
-    const int length = static_cast<int>(std::min(bytes.size(), kMaxSendCall));
-    const int sent = socket.Send(bytes.data(), length, 0);
-    if (sent == SOCKET_ERROR) {
-      if (GetLastError() != WSAEWOULDBLOCK) return SendOutcome::Failed;
-      // The socket now watches for room, and OnSend sends the rest.
-      m_queue.Append(bytes);
-      return SendOutcome::Taken;
-    }
-    if (sent == 0) return SendOutcome::Failed;  // a stream socket that takes nothing and says nothing
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return SendOutcome::Taken;
+  const bool sending = !m_queue.Empty();
+  // Behind what waits, never beside it: when something waits, OnSend is already due.
+  m_queue.Append(bytes);
+  if (sending) return SendOutcome::Taken;
+  return SendWaiting(socket) ? SendOutcome::Taken : SendOutcome::Failed;
 }
 
-void SendPath::SendWaiting(CAsyncSocket& socket) {
+bool SendPath::SendWaiting(CAsyncSocket& socket) {
   while (!m_queue.Empty()) {
     const std::string_view next = m_queue.Front();
     const int sent = socket.Send(next.data(), static_cast<int>(std::min(next.size(), kMaxSendCall)), 0);
-    if (sent == SOCKET_ERROR) {
-      // Would block: watched for room again. Anything else: the connection is ending, and its
-      // close comes next.
-      if (GetLastError() != WSAEWOULDBLOCK) Drop();
-      return;
-    }
-    if (sent == 0) {
+    // Would block: the socket now watches for room, and OnSend sends the rest.
+    if (sent == SOCKET_ERROR && GetLastError() == WSAEWOULDBLOCK) return true;
+    // Anything else, and a stream socket that takes nothing: the connection is ending, and its
+    // close comes next.
+    if (sent <= 0) {
       Drop();
-      return;
+      return false;
     }
     m_queue.Consume(static_cast<std::size_t>(sent));
   }
   m_refusalSaid = false;
+  return true;
 }
 
 bool SendPath::FirstRefusal() { return !std::exchange(m_refusalSaid, true); }

@@ -20,8 +20,9 @@ class SendPath {
   explicit SendPath(OutgoingQueue waiting) : m_queue(std::move(waiting)) {}
 
   SendOutcome Send(CAsyncSocket& socket, std::string_view bytes);
-  // The socket can take more: sends what waits, as much as it takes.
-  void SendWaiting(CAsyncSocket& socket);
+  // The socket can take more: sends what waits, as much as it takes. FALSE when the socket
+  // failed, and what waited is dropped.
+  bool SendWaiting(CAsyncSocket& socket);
 
   bool Empty() const { return m_queue.Empty(); }
   std::size_t Waiting() const { return m_queue.Size(); }
