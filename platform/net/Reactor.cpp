@@ -116,6 +116,12 @@ void Reactor::After(int milliseconds, std::function<void()> action) {
   QTimer::singleShot(milliseconds, m_timers.get(), std::move(action));
 }
 
+void Reactor::Poke(int fd, std::uint64_t serial) {
+  After(0, [this, fd, serial] {
+    if (Find(fd, serial)) Activated(fd, serial, false);
+  });
+}
+
 void Reactor::DeliverReady() {
   std::array<sys::Readiness, kReadyPerWake> ready;
   const sys::Result<int> count = sys::TakeReady(m_readySet, ready.data(), kReadyPerWake);

@@ -85,6 +85,9 @@ class Reactor {
   void After(int milliseconds, std::function<void()> action);
   // The watch of a descriptor if it is still the one of that serial.
   ReadinessWatch* Find(int fd, std::uint64_t serial) const;
+  // From the loop, soon: the watch is handed readability as if the set had reported it. For what
+  // waits above the socket (a TLS session's decrypted bytes), of which the set knows nothing.
+  void Poke(int fd, std::uint64_t serial);
 
  private:
 
