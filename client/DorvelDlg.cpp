@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "client/DorvelMessages.h"
+#include "platform/ui/TlsChoices.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/dialog/TlsSettingsDialog.h"
 #include "shared/MessageText.h"
 #include "shared/TimestampedLine.h"
 
@@ -15,6 +17,8 @@ BEGIN_MESSAGE_MAP(CDorvelDlg, CMainDialog)
   ON_BN_CLICKED(IDC_CONNECT, &CDorvelDlg::OnBnClickedConnect)
   ON_BN_CLICKED(IDC_SEND, &CDorvelDlg::OnBnClickedSend)
   ON_COMMAND(ID_RECONNECT_AUTOMATICALLY, &CDorvelDlg::OnReconnectAutomatically)
+  ON_COMMAND(ID_USE_TLS, &CDorvelDlg::OnUseTls)
+  ON_COMMAND(ID_TLS_SETTINGS, &CDorvelDlg::OnTlsSettings)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -42,6 +46,10 @@ BOOL CDorvelDlg::OnInitDialog() {
   ShowDefaults(m_ipAddress, m_nPort);
   ReportSendFieldProblemsIn(m_logList);
   m_reconnect.Load();
+  // Connection choices; Reconnect Automatically stays the last item.
+  m_logList.AddMenuCommand(ID_USE_TLS, u"Use TLS", LMC_SEPARATOR | LMC_CHECKABLE);
+  m_logList.AddMenuCommand(ID_TLS_SETTINGS, u"TLS Settings\u2026", 0);
+  m_logList.CheckMenuItem(ID_USE_TLS, CurrentTlsSettings().useTls);
   m_logList.AddMenuCommand(ID_RECONNECT_AUTOMATICALLY, u"Reconnect Automatically", LMC_SEPARATOR | LMC_CHECKABLE);
   ShowReconnectChoice();
   return TRUE;
@@ -84,6 +92,8 @@ void CDorvelDlg::OnBnClickedConnect() {
       m_clientSocket.ReportConnectFailure(static_cast<int>(GetLastError()));
       return;
     }
+    const TlsSettings tls = CurrentTlsSettings();
+    if (tls.useTls && !m_clientSocket.PrepareTls(tls)) return;
     CString address;
     m_ipAddress.GetWindowText(address);
     // Under way is the usual answer; its end comes through the socket's OnConnect.
@@ -120,6 +130,18 @@ void CDorvelDlg::OnReconnectAutomatically() {
   if (!m_reconnect.IsOn() && CancelReconnectWait()) {
     AddTimestampedLine(m_logList, u"Reconnecting stopped.");
   }
+}
+
+void CDorvelDlg::OnUseTls() {
+  // From the next connection on: one under way keeps what it began with.
+  ChooseUseTls(!CurrentTlsSettings().useTls);
+  m_logList.CheckMenuItem(ID_USE_TLS, CurrentTlsSettings().useTls);
+}
+
+void CDorvelDlg::OnTlsSettings() {
+  CTlsSettingsDialog ask(this, FALSE);
+  ask.m_settings = CurrentTlsSettings();
+  if (ask.DoModal() == IDOK) ChooseTlsSettings(ask.m_settings);
 }
 
 void CDorvelDlg::ShowReconnectChoice() {

@@ -36,6 +36,8 @@ class CDorvelDlg : public CMainDialog {
   void OnBnClickedSend();
   BOOL SendNow() override;
   void OnReconnectAutomatically();
+  void OnUseTls();
+  void OnTlsSettings();
   void OnTimer(UINT_PTR id);
 
   // The check mark and the socket's boxes follow the choice.

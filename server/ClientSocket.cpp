@@ -27,7 +27,27 @@ CString CClientSocket::NotReadingNotice(std::size_t bytesWaiting) const {
   return text;
 }
 
+void CClientSocket::OnTlsHandshake(int nErrorCode) {
+  CString line;
+  line.Format(u"Client%d: ", m_nClientId);
+  if (nErrorCode != 0) {
+    line += CString(FromUtf8("TLS handshake failed: " + GetTlsProblem() + "."));
+  } else {
+    const TlsPeerInfo info = GetTlsPeerInfo();
+    std::string agreed = info.version + ", " + info.cipher;
+    if (info.hasCertificate) agreed += "; client certificate " + info.subject;
+    line += CString(FromUtf8(agreed + "."));
+  }
+  SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, TextParam(line), 0);
+}
+
 void CClientSocket::OnClose(int /*nErrorCode*/) {
+  // A TLS stream cut short looks like its end to TCP: say so before the end.
+  if (TlsClosedWithoutCloseNotify()) {
+    CString line;
+    line.Format(u"Client%d: closed without TLS close_notify.", m_nClientId);
+    SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, TextParam(line), 0);
+  }
   // NOTE: the window deletes this object while handling the message; touch nothing afterwards.
   SendMessageW(m_hNotifyWnd, WM_CLIENT_CLOSE, static_cast<WPARAM>(m_nClientId), 0);
 }

@@ -17,6 +17,8 @@ class CClientSocket : public CConnectionSocket {
 
  protected:
   void OnClose(int nErrorCode) override;
+  // What was agreed, or why not; a failed handshake's close follows.
+  void OnTlsHandshake(int nErrorCode) override;
   CString RowPrefix() const override;
   void ListRow(const CString& row) override;
   CString NotReadingNotice(std::size_t bytesWaiting) const override;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ui/TlsChoices.h"
+#include "platform/ui/dialog/TlsSettingsDialog.h"
 #include "server/KestraneMessages.h"
+#include "server/ListenTls.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
 #include "shared/TimestampedLine.h"
@@ -19,6 +22,8 @@ BEGIN_MESSAGE_MAP(CKestraneDlg, CMainDialog)
   ON_BN_CLICKED(IDC_SEND, &CKestraneDlg::OnBnClickedSend)
   ON_COMMAND(ID_CLIENT_DISCONNECT, &CKestraneDlg::OnClientDisconnect)
   ON_COMMAND(ID_CLIENT_RESET, &CKestraneDlg::OnClientReset)
+  ON_COMMAND(ID_USE_TLS, &CKestraneDlg::OnUseTls)
+  ON_COMMAND(ID_TLS_SETTINGS, &CKestraneDlg::OnTlsSettings)
   ON_MESSAGE(WM_GETITEMTIP, &CKestraneDlg::OnGetItemTip)
 END_MESSAGE_MAP()
 
@@ -41,6 +46,9 @@ BOOL CKestraneDlg::OnInitDialog() {
   ReportSendFieldProblemsIn(m_logList);
   m_clientList.AddMenuCommand(ID_CLIENT_DISCONNECT, u"Disconnect", LMC_SEPARATOR | LMC_SELECTION | LMC_DELETEKEY);
   m_clientList.AddMenuCommand(ID_CLIENT_RESET, u"Reset", LMC_SELECTION);
+  m_logList.AddMenuCommand(ID_USE_TLS, u"Use TLS", LMC_SEPARATOR | LMC_CHECKABLE);
+  m_logList.AddMenuCommand(ID_TLS_SETTINGS, u"TLS Settings\u2026", 0);
+  m_logList.CheckMenuItem(ID_USE_TLS, CurrentTlsSettings().useTls);
   return TRUE;
 }
 
@@ -90,11 +98,36 @@ void CKestraneDlg::OnBnClickedListen() {
   CString createdLine = u"Server create socket on IP: " + address + u", Port = " + port + u".";
   SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(createdLine), 0);
 
+  // Before it listens: no client may reach a socket without its TLS.
+  const TlsSettings tls = CurrentTlsSettings();
+  CString certificateLine;
+  if (tls.useTls) {
+    CString problem;
+    if (!UseListenTls(m_listenSocket, tls, problem, certificateLine)) {
+      m_listenSocket.Close();
+      MessageBox(problem, nullptr, MB_OK);
+      return;
+    }
+  }
+
   const BOOL listening = winsock::listen(m_listenSocket.m_hSocket, 5) != SOCKET_ERROR;
   if (!CheckSocketResult(listening, u"Server socket listen")) return;
 
   CString listeningLine = u"Server socket is listening!";
   SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(listeningLine), 0);
+  if (!certificateLine.IsEmpty()) SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(certificateLine), 0);
+}
+
+void CKestraneDlg::OnUseTls() {
+  // From the next Listen on: a socket listening now keeps what it began with.
+  ChooseUseTls(!CurrentTlsSettings().useTls);
+  m_logList.CheckMenuItem(ID_USE_TLS, CurrentTlsSettings().useTls);
+}
+
+void CKestraneDlg::OnTlsSettings() {
+  CTlsSettingsDialog ask(this, TRUE);
+  ask.m_settings = CurrentTlsSettings();
+  if (ask.DoModal() == IDOK) ChooseTlsSettings(ask.m_settings);
 }
 
 BOOL CKestraneDlg::CheckSocketResult(BOOL result, CString operation) {

@@ -38,6 +38,8 @@ class CKestraneDlg : public CMainDialog {
   BOOL SendNow() override;
   void OnClientDisconnect();
   void OnClientReset();
+  void OnUseTls();
+  void OnTlsSettings();
   LRESULT OnGetItemTip(WPARAM wParam, LPARAM lParam);
 
   // TRUE when the step on the listening socket succeeded; otherwise closes it and reports why.

@@ -205,6 +205,9 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
     if (argument.starts_with('-') && argument != "-") return Failed({"unknown option '", argument, "'"});
     return Failed({"unexpected argument '", argument, "'"});
   }
+  if (syntax.checkSettings) {
+    if (std::string problem = syntax.checkSettings(parsed.settings); !problem.empty()) return Failed({problem});
+  }
   parsed.inputs.insert(parsed.inputs.end(), presses.begin(), presses.end());
   parsed.toolkitArguments.push_back(nullptr);
   return parsed;

@@ -26,11 +26,16 @@ struct CommandLineOption {
   bool (*check)(const std::string& value, std::string& problem) = nullptr;
 };
 
+struct StartInput;
+
 struct CommandLineSyntax {
   const char* version = nullptr;  // for --version
   const char* summary = nullptr;  // what the program does, for --help
   const CommandLineOption* options = nullptr;
   std::size_t optionCount = 0;
+  // Checks the settings given together, once each alone has passed: the problem in one line, or
+  // empty. Null when none go together.
+  std::string (*checkSettings)(const std::vector<StartInput>& settings) = nullptr;
 };
 
 struct StartInput {
