@@ -3,6 +3,7 @@
 // that are read and answered for the test, and the operations a person would perform. Built
 // apart from the layer (platform_testing): no shipped program links any of it.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,16 @@ struct RepeatSendAnswer {
 };
 using RepeatSendHandler = std::function<RepeatSendAnswer(const RepeatSendAnswer& shown)>;
 void SetRepeatSendHandler(RepeatSendHandler handler);
+// Every TLS Settings dialog gets the handler's answer: each field named in it (by its label,
+// "CA file") is typed over, each check box named (by its text) set, then the button pressed. A
+// dialog that refuses OK (its box said why) is cancelled then, as a person giving up would.
+struct TlsSettingsAnswer {
+  std::map<std::string, std::string> fields;
+  std::map<std::string, bool> checks;
+  int button = IDOK;
+};
+using TlsSettingsHandler = std::function<TlsSettingsAnswer(const TlsSettingsAnswer& shown)>;
+void SetTlsSettingsHandler(TlsSettingsHandler handler);
 
 enum class Key { Enter, Escape, F1, Tab, Up, Down, ShiftF10, Delete };
 // A key pressed while the window is active: it goes to an open menu first, then to a box or

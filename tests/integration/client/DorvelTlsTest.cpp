@@ -6,6 +6,7 @@
 #include "client/DorvelApp.h"
 #include "client/TrustedCertificates.h"
 #include "platform/net/TlsSettings.h"
+#include "platform/ui/TlsChoices.h"
 #include "tests/integration/client/DorvelFixture.h"
 #include "tests/support/SendFieldFolders.h"
 #include "tests/support/TlsTestPeer.h"
@@ -158,4 +159,50 @@ TEST_F(DorvelTlsTest, AFailedHandshakeIsLoggedAndTheButtonComesBack) {
   }));
   EXPECT_TRUE(ButtonReads("Connect"));
   EXPECT_EQ(driver.Count(IDC_RECV_LIST), 0);
+}
+
+TEST_F(DorvelTlsTest, TheLogMenuOffersTlsBeforeReconnectAndRemembersTheChoice) {
+  const std::vector<std::string> items = testing_support::ContextMenuItems(driver.Item(IDC_LOG_LIST));
+  ASSERT_GE(items.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(items.end() - 5, items.end()),
+            (std::vector<std::string>{"-", "Use TLS", "TLS Settings\u2026", "-", "Reconnect Automatically"}));
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_LOG_LIST), {"Use TLS"}));
+  ASSERT_TRUE(testing_support::WaitFor("the choice", [] { return CurrentTlsSettings().useTls; }));
+  folders.NextRun();
+  EXPECT_TRUE(CurrentTlsSettings().useTls) << "not remembered";
+  // An option holds for its run only.
+  folders.NextRun(DorvelResources().commandLine, {"--tls-no-verify"});
+  EXPECT_FALSE(CurrentTlsSettings().verify);
+  folders.NextRun(DorvelResources().commandLine, {});
+  EXPECT_TRUE(CurrentTlsSettings().verify);
+}
+
+TEST_F(DorvelTlsTest, TheSettingsDialogShowsItsFieldsAndRefusesAFileWithItsReason) {
+  testing_support::TlsSettingsAnswer shown;
+  testing_support::SetTlsSettingsHandler([&](const testing_support::TlsSettingsAnswer& dialogShows) {
+    shown = dialogShows;
+    testing_support::TlsSettingsAnswer answer;
+    answer.fields = {{"CA file", "/nonexistent/ca.pem"}};
+    return answer;
+  });
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_LOG_LIST), {"TLS Settings\u2026"}));
+  ASSERT_TRUE(testing_support::WaitFor("the dialog", [&] { return !shown.fields.empty(); }));
+  EXPECT_EQ(shown.fields.size(), 4u);
+  for (const char* name : {"Server name", "CA file", "Certificate file", "Key file"}) EXPECT_EQ(shown.fields.count(name), 1u) << name;
+  EXPECT_EQ(shown.checks, (std::map<std::string, bool>{{"Verify the server's certificate", true}}));
+  ASSERT_TRUE(testing_support::WaitFor("the refusal", [&] { return driver.boxes.size() == 1; }));
+  EXPECT_EQ(driver.BoxTexts()[0], "cannot read /nonexistent/ca.pem: No such file or directory");
+  EXPECT_EQ(CurrentTlsSettings().caFile, "") << "a refused file was kept";
+
+  testing_support::SetTlsSettingsHandler([&](const testing_support::TlsSettingsAnswer&) {
+    testing_support::TlsSettingsAnswer answer;
+    answer.fields = {{"CA file", certificates.CaFile()}, {"Server name", "server.test"}};
+    answer.checks = {{"Verify the server's certificate", false}};
+    return answer;
+  });
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_LOG_LIST), {"TLS Settings\u2026"}));
+  ASSERT_TRUE(testing_support::WaitFor("the choice", [&] { return CurrentTlsSettings().caFile == certificates.CaFile(); }));
+  EXPECT_EQ(CurrentTlsSettings().serverName, "server.test");
+  EXPECT_FALSE(CurrentTlsSettings().verify);
+  testing_support::SetTlsSettingsHandler(nullptr);
 }

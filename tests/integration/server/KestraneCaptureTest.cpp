@@ -236,6 +236,7 @@ TEST_F(KestraneCaptureTest, OnlyTheMessageListsOfferClearAfterASeparator) {
     QStringList expected = {"Copy", "Copy All", "Save As\u2026"};
     if (id == IDC_RECV_LIST) expected << "-" << "Show as Hex";
     expected << "-" << (id == IDC_CLIENT_LIST ? QStringList{"Disconnect", "Reset"} : QStringList{"Clear"});
+    if (id == IDC_LOG_LIST) expected << "-" << "Use TLS" << "TLS Settings\u2026";
     EXPECT_EQ(items, expected) << id;
   }
   const CString line(u"to be cleared");
