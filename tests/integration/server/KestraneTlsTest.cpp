@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "platform/net/ConnectionTap.h"
+#include "platform/net/Reactor.h"
 #include "platform/net/TlsSettings.h"
 #include "platform/ui/TlsChoices.h"
 #include "server/KestraneApp.h"
@@ -197,4 +201,61 @@ TEST_F(KestraneTlsTest, AListenWhoseFilesAreRefusedSaysWhyAndDoesNotListen) {
   ASSERT_EQ(driver.boxes.size(), 1u);
   EXPECT_THAT(driver.BoxTexts()[0], HasSubstr("does not match the certificate"));
   EXPECT_EQ(dialog.m_listenSocket.m_hSocket, INVALID_SOCKET);
+}
+
+namespace {
+
+// What a capture is told of each connection's bytes.
+class BytesTap final : public net::ConnectionTap {
+ public:
+  std::string read;
+  std::string sent;
+  void Opened(int, const net::ConnectionEnds&, bool) override {}
+  void Read(int, const char* bytes, std::size_t size) override { read.append(bytes, size); }
+  void Sent(int, const char* bytes, std::size_t size) override { sent.append(bytes, size); }
+  void PeerEnded(int, bool) override {}
+  void Ending(int, net::OurEnd) override {}
+};
+
+}  // namespace
+
+TEST_F(KestraneTlsTest, TheCaptureIsToldThePlaintextAndSslKeyLogFileGetsTheSecrets) {
+  const std::string keyLog = certificates.Folder() + "/keys.log";
+  ::setenv("SSLKEYLOGFILE", keyLog.c_str(), 1);
+  BytesTap tap;
+  net::SetConnectionTap(&tap);
+  const std::uint16_t port = ListenWithTestCertificate();
+  TlsTestPeer peer = ConnectTls(port);
+  ASSERT_TRUE(peer.Handshake()) << peer.Problem();
+  ASSERT_TRUE(peer.SendAll("plain words"));
+  ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Client1 message: plain words"));
+  SelectClient("1: ");
+  driver.Type(IDC_SEND_TEXT, "plain answer");
+  driver.Click(IDC_SEND);
+  EXPECT_EQ(peer.WaitToReceive(12), "plain answer");
+  net::SetConnectionTap(nullptr);
+  ::unsetenv("SSLKEYLOGFILE");
+  EXPECT_EQ(tap.read, "plain words");
+  EXPECT_EQ(tap.sent, "plain answer");
+
+  std::stringstream keys;
+  keys << std::ifstream(keyLog).rdbuf();
+  EXPECT_THAT(keys.str(), HasSubstr("CLIENT_TRAFFIC_SECRET_0 "));
+  EXPECT_THAT(keys.str(), HasSubstr("SERVER_HANDSHAKE_TRAFFIC_SECRET "));
+  struct stat status {};
+  ASSERT_EQ(::stat(keyLog.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(KestraneTlsTest, PausedReadingHoldsTlsBytesTooUntilItResumes) {
+  const std::uint16_t port = ListenWithTestCertificate();
+  TlsTestPeer peer = ConnectTls(port);
+  ASSERT_TRUE(peer.Handshake()) << peer.Problem();
+  ASSERT_TRUE(driver.WaitForLine(IDC_LOG_LIST, "Client1: TLS 1.3, " + peer.Cipher() + "."));
+  net::Reactor::Current()->PauseReading(true);
+  ASSERT_TRUE(peer.SendAll("held back"));
+  testing_support::PumpFor(200);
+  EXPECT_EQ(driver.Count(IDC_RECV_LIST), 0) << "read while paused";
+  net::Reactor::Current()->PauseReading(false);
+  EXPECT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Client1 message: held back"));
 }
