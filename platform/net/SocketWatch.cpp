@@ -100,7 +100,6 @@ bool SocketWatch::DriveHandshake() {
 }
 
 bool SocketWatch::OnTlsReadable() {
-  m_pokeDue = false;
   net::SocketOwner& owner = m_owner;
   const net::tls::TlsSession::Next next = m_tls->Peek();
   if (next == net::tls::TlsSession::Next::Data) {
@@ -211,6 +210,8 @@ void SocketWatch::Finish() {
 }
 
 bool SocketWatch::OnReadable(bool woken) {
+  // Whatever comes of this, a poke is due again only when a read leaves bytes in the session.
+  m_pokeDue = false;
   if (m_tls && m_state == State::Connected && m_tlsStage != TlsStage::Open) {
     if (m_tlsStage == TlsStage::Handshaking) return DriveHandshake();
     WatchRead(false);
