@@ -153,6 +153,8 @@ void Reactor::Activated(int fd, std::uint64_t serial, bool writable) {
       if (!watch) return;  // closed since the set saw it ready, or by the last notification
       if (!(writable ? watch->OnWritable() : watch->OnReadable(round == 0))) return;
     }
+    // Turns are over for now, though more may wait: where the set cannot see it, the watch says.
+    if (ReadinessWatch* watch = Find(fd, serial); watch && !writable) watch->TurnsEnded();
   } catch (const std::exception& error) {
     m_exceptionHandler(&error);
   } catch (...) {

@@ -51,7 +51,7 @@ void SocketWatch::UseTls(net::tls::TlsSession* session) {
 }
 
 void SocketWatch::TlsPending() {
-  if (m_pokeDue || !m_reactor) return;
+  if (m_pokeDue || m_tellingRead || !m_reactor) return;
   m_pokeDue = true;
   m_reactor->Poke(m_fd, m_serial);
 }
@@ -104,7 +104,9 @@ bool SocketWatch::OnTlsReadable() {
   const net::tls::TlsSession::Next next = m_tls->Peek();
   if (next == net::tls::TlsSession::Next::Data) {
     m_readArmed = false;
-    owner.Notify(FD_READ, 0);
+    m_tellingRead = true;
+    if (!NotifySurvived(FD_READ, 0)) return false;
+    m_tellingRead = false;
     return true;
   }
   if (next == net::tls::TlsSession::Next::Nothing) return false;
@@ -264,6 +266,10 @@ bool SocketWatch::OnReadable(bool woken) {
       return false;
   }
   return false;
+}
+
+void SocketWatch::TurnsEnded() {
+  if (m_tls && m_tlsStage == TlsStage::Open && m_readArmed && m_tls->Pending()) TlsPending();
 }
 
 bool SocketWatch::OnWritable() {

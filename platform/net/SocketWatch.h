@@ -48,7 +48,8 @@ class SocketWatch final : public net::ReadinessWatch {
   void UseTls(net::tls::TlsSession* session);
   net::tls::TlsSession* Tls() const { return m_tls; }
   bool TlsOpen() const { return m_tlsStage == TlsStage::Open; }
-  // Decrypted bytes wait in the session: the socket itself may never be readable for them.
+  // Decrypted bytes wait in the session: the socket itself may never be readable for them. Told
+  // again soon, unless this comes from inside a read notification, whose turns look again.
   void TlsPending();
 
  private:
@@ -62,6 +63,7 @@ class SocketWatch final : public net::ReadinessWatch {
   // the program may have answered at once, so that more may be waiting for it.
   bool OnReadable(bool woken) override;
   bool OnWritable() override;
+  void TurnsEnded() override;
   void ReactorGone() override { m_reactor = nullptr; }
   std::uint64_t Serial() const override { return m_serial; }
   bool WatchingRead() const override { return m_watchingRead; }
@@ -100,5 +102,6 @@ class SocketWatch final : public net::ReadinessWatch {
   net::tls::TlsSession* m_tls = nullptr;  // the socket's
   TlsStage m_tlsStage = TlsStage::Plain;
   bool m_pokeDue = false;
+  bool m_tellingRead = false;  // a TLS read notification is under way
   bool* m_gone = nullptr;  // set when this watch is destroyed inside NotifySurvived
 };
