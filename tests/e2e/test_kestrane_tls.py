@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Kestrane as a TLS server for clients nobody here wrote. "Use TLS" is chosen by keys in the log
-list's menu (a right click, Up to the item before the last, Return); Listen then makes Kestrane's
+list's menu (a right click, Up to the item before the last, Return), and "TLS Settings…" (the
+last) shows its fields by their names and closes on Escape; Listen then makes Kestrane's
 own certificate and names it. openssl s_client, trusting that certificate alone, gets through,
 and text goes both ways; then ncat --ssl does, checking the name localhost."""
 
@@ -23,6 +24,19 @@ def test(program, session):
     app.wait_menu()
     app.key("Up", "Up", "Return", focus=False)  # "Use TLS", before "TLS Settings…"
     app.wait_menu(shown=False)
+
+    # TLS Settings…, the last item, by the Menu key (the list kept the focus): its fields by their
+    # names, empty; Escape leaves them so.
+    app.key("Menu")
+    app.wait_menu()
+    app.key("Up", "Return", focus=False)
+    app.window("TLS Settings")
+    app.screenshot("tls-settings.png")
+    for name in ("Certificate file", "Key file", "CA file"):
+        assert app.text(app.find(name, "text")) == "", f"{name} is not empty"
+    app.find("Ask clients for a certificate", "check box")
+    app.key("Escape", focus=False)
+    app.window(CAPTION)
 
     port = harness.free_port()
     app.set_text("Port", str(port))

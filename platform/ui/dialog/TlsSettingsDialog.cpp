@@ -18,6 +18,8 @@ namespace {
 // A field named by its label (without the colon), as every field of the programs is.
 QLineEdit* AddField(QDialog& dialog, QFormLayout& form, const QString& label, const std::string& value) {
   auto* field = new QLineEdit(QString::fromStdString(value), &dialog);
+  // Room for a path, and for the hint of what an empty field means.
+  field->setMinimumWidth(field->fontMetrics().averageCharWidth() * 48);
   QString name = label;
   name.remove(u'&');
   field->setAccessibleName(name);
