@@ -2,6 +2,7 @@
 // once, so each check is one line and the first fault in the file is the one named.
 #include "shared/profile/ProfileReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +24,13 @@ struct Refused {
   throw Refused{place.empty() ? reason : place + ": " + reason};
 }
 
+// A key as a place names it: a plain name after a dot, any other key (empty, with blanks or
+// control characters) quoted as in JSON, so a refusal always shows where it is and shows it whole.
 std::string Join(const std::string& place, std::string_view key) {
+  const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+  if (!plain) return place + "[" + json(std::string(key)).dump(-1, ' ', true, json::error_handler_t::replace) + "]";
   return place.empty() ? std::string(key) : place + "." + std::string(key);
 }
 
@@ -183,7 +190,7 @@ Profile ReadRoot(const json& value) {
 
 // nlohmann's message without its "[json.exception.parse_error.101] parse error at " prefix:
 // "line 3, column 5: syntax error while parsing object key - ...".
-std::string ParseFailure(const json::parse_error& error) {
+std::string ParseFailure(const json::exception& error) {
   std::string text = error.what();
   const std::string_view marker = "parse error at ";
   const std::size_t at = text.find(marker);
@@ -204,6 +211,12 @@ ProfileReading ReadProfile(std::string_view text) {
     reading.profile = ReadRoot(value);
   } catch (const json::parse_error& error) {
     reading.refusal = ParseFailure(error);
+  } catch (const json::exception& error) {
+    // A number too large for any type ("1e999") is not a parse error to the library, but it is
+    // no JSON this format could use either.
+    std::string text = error.what();
+    const std::size_t end = text.find("] ");
+    reading.refusal = "not JSON: " + (end == std::string::npos ? text : text.substr(end + 2));
   } catch (const Refused& refused) {
     reading.refusal = refused.text;
   }

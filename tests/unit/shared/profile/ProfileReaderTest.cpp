@@ -114,6 +114,9 @@ TEST(ProfileReader, EveryRefusalNamesItsPlace) {
        "messages[1].lineEnding: must be one of none, lf, crlf, cr"},
       {"a message without text", R"({"profile":1,"messages":[{"name":"x"}]})", "messages[0].text: missing"},
       {"an unknown section", R"({"profile":1,"scripts":[]})", "scripts: unknown key"},
+      {"an empty key is quoted", R"({"profile":1,"":0})", R"([""]: unknown key)"},
+      {"a key with a blank and a line feed is quoted", R"({"profile":1,"send":{"line ending\n":"lf"}})",
+       R"(send["line ending\n"]: unknown key)"},
       {"no version", R"({"replies":[]})", "profile: missing (the version of the format, 1)"},
       {"a later version, whatever else it holds", R"({"profile":2,"triggers":[]})",
        "profile: version 2 is later than this program reads (1)"},
@@ -131,6 +134,7 @@ TEST(ProfileReader, TextThatIsNotJsonSaysWhereItStopped) {
   const Refusal cases[] = {
       {"a trailing comma", "{\"profile\": 1,\n}", "not JSON: line 2, column 1: "},
       {"empty", "", "not JSON: line 1, column 1: "},
+      {"a number past any type", "{\"profile\": 1e999}", "not JSON: number overflow parsing '1e999'"},
       {"a comment", "{\"profile\": 1 // v1\n}", "not JSON: line 1, column 15: "},
       {"bytes that are not UTF-8", "{\"profile\": 1, \"name\": \"\xff\"}", "not JSON: line 1, column 25: "},
   };
