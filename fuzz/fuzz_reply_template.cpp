@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::size_t first = rest.find('\xff');
   const std::size_t second = first == rest.npos ? rest.npos : rest.find('\xff', first + 1);
-  ProfileRule settings;
+  ReplyRuleSettings settings;
   settings.when = static_cast<RuleWhen>((data[0] & 7) % 5);
   settings.hex = (data[0] & 8) != 0;
   settings.pattern = TextFrom(rest.substr(0, first));

@@ -3,13 +3,12 @@
 // it or its default. Only the format is checked when a file is read (keys, types, names, the
 // version); what a value means (a pattern's hex, a split, a message's escapes) is checked by the
 // part of the program that uses it, which names the place with ProfilePlace.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "platform/text/ReplySettings.h"
 #include "platform/text/SendSettings.h"
 
 // The newest version of the format this program reads and writes.
@@ -26,26 +25,8 @@ struct ProfileSend {
   std::optional<LineEnding> lineEnding;
 };
 
-enum class RuleWhen { Is, Starts, Contains, Ends, Matches };
-
-// The names of RuleWhen in the file, in the order the rule dialog offers them.
-inline constexpr std::array<std::pair<RuleWhen, std::string_view>, 5> kRuleWhenNames{{
-    {RuleWhen::Is, "is"},
-    {RuleWhen::Starts, "starts"},
-    {RuleWhen::Contains, "contains"},
-    {RuleWhen::Ends, "ends"},
-    {RuleWhen::Matches, "matches"},
-}};
-
-struct ProfileRule {
-  std::u16string name;  // empty: the rule is shown as "Rule N"
-  bool enabled = true;
-  RuleWhen when = RuleWhen::Is;
-  bool hex = false;
-  std::u16string pattern;
-  std::u16string reply;
-  int delayMs = 0;
-};
+// A rule as the user keeps it (the rule dialog edits the same data).
+using ProfileRule = ReplyRuleSettings;
 
 // A message kept to be sent again. It carries its own choices, so that it sends the same bytes on
 // any machine whatever the send field is set to there.

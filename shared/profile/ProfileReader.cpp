@@ -140,7 +140,7 @@ ProfileRule ReadRule(const json& value, const std::string& place) {
   read.hex = rule.Bool("hex").value_or(false);
   read.pattern = rule.RequiredText("pattern");
   read.reply = rule.RequiredText("reply");
-  read.delayMs = static_cast<int>(rule.Whole("delayMs", 0, 60000).value_or(0));
+  read.delayMs = static_cast<int>(rule.Whole("delayMs", 0, kMaxReplyDelayMs).value_or(0));
   return read;
 }
 

@@ -1,7 +1,7 @@
 // A rule read field by field, in the order the dialog shows them.
 #include "shared/replies/ReplyRule.h"
 
-ReplyRule::Parsed ReplyRule::Parse(const ProfileRule& settings, UINT codePage) {
+ReplyRule::Parsed ReplyRule::Parse(const ReplyRuleSettings& settings, UINT codePage) {
   Parsed parsed;
   parsed.rule.m_settings = settings;
   ReplyPattern::Parsed pattern = ReplyPattern::Parse(settings.when, settings.pattern, settings.hex, codePage);
@@ -19,7 +19,7 @@ ReplyRule::Parsed ReplyRule::Parse(const ProfileRule& settings, UINT codePage) {
   return parsed;
 }
 
-CString ReplyRuleName(const ProfileRule& settings, std::size_t index) {
+CString ReplyRuleName(const ReplyRuleSettings& settings, std::size_t index) {
   if (!settings.name.empty()) return CString(settings.name);
   CString name;
   name.Format(u"Rule %u", static_cast<std::uint64_t>(index + 1));

@@ -16,14 +16,14 @@ class ReplyRule {
   struct Parsed;
   // The rule's pattern, then its reply; a group token past the expression's groups is refused,
   // since it could never give a byte.
-  static Parsed Parse(const ProfileRule& settings, UINT codePage = CP_THREAD_ACP);
+  static Parsed Parse(const ReplyRuleSettings& settings, UINT codePage = CP_THREAD_ACP);
 
-  const ProfileRule& Settings() const { return m_settings; }
+  const ReplyRuleSettings& Settings() const { return m_settings; }
   const ReplyPattern& Pattern() const { return m_pattern; }
   const ReplyTemplate& Reply() const { return m_reply; }
 
  private:
-  ProfileRule m_settings;
+  ReplyRuleSettings m_settings;
   ReplyPattern m_pattern;
   ReplyTemplate m_reply;
 };
@@ -35,4 +35,4 @@ struct ReplyRule::Parsed {
 };
 
 // The rule as lists and logs name it: its name, or "Rule N" (N from 1) when it has none.
-CString ReplyRuleName(const ProfileRule& settings, std::size_t index);
+CString ReplyRuleName(const ReplyRuleSettings& settings, std::size_t index);

@@ -19,7 +19,7 @@ bool FillReply(const ReplyRule& rule, std::uint64_t counter, std::string_view me
 
 }  // namespace
 
-ReplyRules::Parsed ReplyRules::Parse(const std::vector<ProfileRule>& settings, UINT codePage) {
+ReplyRules::Parsed ReplyRules::Parse(const std::vector<ReplyRuleSettings>& settings, UINT codePage) {
   Parsed parsed;
   for (std::size_t i = 0; i < settings.size(); ++i) {
     ReplyRule::Parsed rule = ReplyRule::Parse(settings[i], codePage);
@@ -37,8 +37,8 @@ void ReplyRules::SetHits(const std::vector<std::uint64_t>& hits) {
   for (std::size_t i = 0; i < m_hits.size(); ++i) m_hits[i] = i < hits.size() ? hits[i] : 0;
 }
 
-std::vector<ProfileRule> ReplyRules::Settings() const {
-  std::vector<ProfileRule> settings;
+std::vector<ReplyRuleSettings> ReplyRules::Settings() const {
+  std::vector<ReplyRuleSettings> settings;
   for (const ReplyRule& rule : m_rules) settings.push_back(rule.Settings());
   return settings;
 }

@@ -31,12 +31,12 @@ class ReplyRules {
   struct Parsed;
   // Every rule read; the first that cannot be is refused as "replies[I].field: reason", the
   // place a profile file would give.
-  static Parsed Parse(const std::vector<ProfileRule>& settings, UINT codePage = CP_THREAD_ACP);
+  static Parsed Parse(const std::vector<ReplyRuleSettings>& settings, UINT codePage = CP_THREAD_ACP);
 
   // hits: one count per rule, as a list of the same rules had them (absent ones start at 0).
   void SetHits(const std::vector<std::uint64_t>& hits);
   const std::vector<std::uint64_t>& Hits() const { return m_hits; }
-  std::vector<ProfileRule> Settings() const;
+  std::vector<ReplyRuleSettings> Settings() const;
   bool Empty() const { return m_rules.empty(); }
 
   // The answer of the first enabled rule that matches, counting its hit; nothing when none

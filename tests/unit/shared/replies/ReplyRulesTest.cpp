@@ -8,8 +8,8 @@ namespace {
 
 using namespace std::string_literals;
 
-ProfileRule Rule(RuleWhen when, std::u16string pattern, std::u16string reply, bool hex = false) {
-  ProfileRule rule;
+ReplyRuleSettings Rule(RuleWhen when, std::u16string pattern, std::u16string reply, bool hex = false) {
+  ReplyRuleSettings rule;
   rule.when = when;
   rule.pattern = std::move(pattern);
   rule.reply = std::move(reply);
@@ -19,7 +19,7 @@ ProfileRule Rule(RuleWhen when, std::u16string pattern, std::u16string reply, bo
 
 std::string Time() { return "12:34:56"; }
 
-ReplyRules Parsed(const std::vector<ProfileRule>& settings) {
+ReplyRules Parsed(const std::vector<ReplyRuleSettings>& settings) {
   ReplyRules::Parsed parsed = ReplyRules::Parse(settings, CP_UTF8);
   EXPECT_EQ(parsed.refusal, "");
   return std::move(parsed.rules);
@@ -33,7 +33,7 @@ std::string Answer(ReplyRules& rules, std::string_view message) {
 
 struct MatchCase {
   const char* name;
-  ProfileRule rule;
+  ReplyRuleSettings rule;
   std::string message;
   bool matches;
 };
@@ -69,9 +69,9 @@ TEST(ReplyRules, EachKindMatchesTheBytesItShould) {
 }
 
 TEST(ReplyRules, TheFirstEnabledRuleThatMatchesAnswersAndOnlyIt) {
-  ProfileRule disabled = Rule(RuleWhen::Starts, u"p", u"disabled");
+  ReplyRuleSettings disabled = Rule(RuleWhen::Starts, u"p", u"disabled");
   disabled.enabled = false;
-  std::vector<ProfileRule> list = {disabled, Rule(RuleWhen::Is, u"pong", u"first"), Rule(RuleWhen::Starts, u"p", u"second"),
+  std::vector<ReplyRuleSettings> list = {disabled, Rule(RuleWhen::Is, u"pong", u"first"), Rule(RuleWhen::Starts, u"p", u"second"),
                                    Rule(RuleWhen::Contains, u"i", u"third")};
   ReplyRules rules = Parsed(list);
   EXPECT_EQ(Answer(rules, "pong"), "first");
@@ -86,7 +86,7 @@ TEST(ReplyRules, TheFirstEnabledRuleThatMatchesAnswersAndOnlyIt) {
 
 struct ReplyCase {
   const char* name;
-  ProfileRule rule;
+  ReplyRuleSettings rule;
   std::string message;
   std::string reply;
 };
@@ -152,7 +152,7 @@ TEST(ReplyRules, AReplyPastTheLargestMessageIsNotSentAndToldOnce) {
 
 struct RefusalCase {
   const char* name;
-  ProfileRule rule;
+  ReplyRuleSettings rule;
   std::u16string refusal;
   std::string field;
 };
@@ -189,7 +189,7 @@ TEST(ReplyRules, AListRefusesWithThePlaceAProfileWouldName) {
 }
 
 TEST(ReplyRules, ARuleWithoutANameIsShownByItsPlace) {
-  ProfileRule named = Rule(RuleWhen::Is, u"", u"");
+  ReplyRuleSettings named = Rule(RuleWhen::Is, u"", u"");
   named.name = u"CONNACK";
   EXPECT_EQ(ReplyRuleName(named, 0).str(), u"CONNACK");
   EXPECT_EQ(ReplyRuleName(Rule(RuleWhen::Is, u"", u""), 2).str(), u"Rule 3");

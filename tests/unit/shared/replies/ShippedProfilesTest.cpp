@@ -25,7 +25,7 @@ ReplyRules Shipped(const char* name) {
   const ProfileReading reading = ReadProfileFile(path.string());
   EXPECT_EQ(reading.refusal, "") << name;
   EXPECT_FALSE(reading.profile.comment.empty()) << name;
-  ReplyRules::Parsed rules = ReplyRules::Parse(reading.profile.replies.value_or(std::vector<ProfileRule>{}), CP_UTF8);
+  ReplyRules::Parsed rules = ReplyRules::Parse(reading.profile.replies.value_or(std::vector<ReplyRuleSettings>{}), CP_UTF8);
   EXPECT_EQ(rules.refusal, "") << name;
   return std::move(rules.rules);
 }
