@@ -1,0 +1,189 @@
+// Replies on real sockets: rules from a profile answer each client with its own bytes, a delayed
+// reply to a client that has gone is dropped, a flood is answered in full with the log kept
+// short, and what a run remembers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/testing/Testing.h"
+#include "platform/ui/CommandLine.h"
+#include "server/KestraneApp.h"
+#include "server/KestraneDlg.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/SendFieldFolders.h"
+#include "tests/support/TestPeer.h"
+#include "tests/support/Waits.h"
+
+using testing_support::WaitFor;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class KestraneRepliesTest : public ::testing::Test {
+ protected:
+  // A window started with these options, the profile text (if any) in a file named by --profile.
+  void Start(const std::string& profile, std::vector<std::string> options = {}) {
+    driver.reset();
+    dialog.reset();
+    if (!profile.empty()) {
+      std::filesystem::create_directories(folders.ConfigFolder());
+      const std::string path = folders.ConfigFolder() + "/profile.json";
+      std::ofstream(path) << profile;
+      options.insert(options.begin(), {"--profile", path});
+    }
+    folders.NextRun(KestraneResources().commandLine, options);
+    dialog.emplace();
+    driver.emplace(*dialog);
+  }
+
+  std::uint16_t Listen() {
+    driver->Type(IDC_PORT, "0");
+    driver->Click(IDC_LISTEN);
+    CString address;
+    UINT port = 0;
+    if (!dialog->m_listenSocket.GetSockName(address, port)) return 0;
+    return static_cast<std::uint16_t>(port);
+  }
+
+  TestPeer Connect(std::uint16_t port) {
+    const int before = driver->Count(IDC_CLIENT_LIST);
+    TestPeer peer = TestPeer::ConnectTo(port);
+    EXPECT_TRUE(driver->WaitForCount(IDC_CLIENT_LIST, before + 1)) << "the connection was not listed";
+    return peer;
+  }
+
+  std::vector<std::string> ReplyLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : driver->UntimedLines(IDC_LOG_LIST))
+      if (line.find("eplied") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+
+  SendFieldFolders folders;
+  std::optional<CKestraneDlg> dialog;
+  std::optional<DialogDriver> driver;
+};
+
+constexpr const char* kEcho = R"({"profile": 1, "replies": [
+  {"name": "ack", "when": "starts", "pattern": "ID:", "reply": "ack {{rx:3}} #{{counter}}\\n"}]})";
+
+TEST_F(KestraneRepliesTest, ARuleAnswersEachOfThreeClientsWithItsOwnBytes) {
+  Start(kEcho);
+  const std::uint16_t port = Listen();
+  std::vector<TestPeer> peers;
+  for (int i = 0; i < 3; ++i) peers.push_back(Connect(port));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(peers[i].SendAll("ID:" + std::string(1, static_cast<char>('a' + i))));
+  EXPECT_EQ(peers[0].WaitToReceive(9), "ack a #1\n");
+  EXPECT_EQ(peers[1].WaitToReceive(9), "ack b #2\n");
+  EXPECT_EQ(peers[2].WaitToReceive(9), "ack c #3\n");
+  EXPECT_THAT(ReplyLines(), ElementsAre("Client1: replied \"ack\", 9 bytes.", "Client2: replied \"ack\", 9 bytes.",
+                                        "Client3: replied \"ack\", 9 bytes."));
+  // By the one send path: the client's counts have the reply.
+  const CClientSocket* second = dialog->m_listenSocket.FindConnection(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->m_counts.bytesSent, 9u);
+  EXPECT_EQ(second->m_counts.sends, 1u);
+  // A message no rule matches is listed and gets nothing.
+  ASSERT_TRUE(peers[0].SendAll("hello"));
+  ASSERT_TRUE(driver->WaitForLine(IDC_RECV_LIST, "Client1 message: hello"));
+  EXPECT_EQ(peers[0].WaitToReceive(10, 100), "ack a #1\n");
+}
+
+TEST_F(KestraneRepliesTest, ADelayedReplyToAClientThatHasGoneIsDropped) {
+  Start(R"({"profile": 1, "replies": [
+    {"name": "later", "when": "is", "pattern": "x", "reply": "late", "delayMs": 300}]})");
+  const std::uint16_t port = Listen();
+  TestPeer leaving = Connect(port);
+  TestPeer staying = Connect(port);
+  ASSERT_TRUE(leaving.SendAll("x"));
+  ASSERT_TRUE(driver->WaitForLine(IDC_RECV_LIST, "Client1 message: x"));
+  ASSERT_TRUE(staying.SendAll("x"));
+  ASSERT_TRUE(driver->WaitForLine(IDC_RECV_LIST, "Client2 message: x"));
+  leaving.Reset();
+  ASSERT_TRUE(driver->WaitForLine(IDC_LOG_LIST, "Client1 disconnected!"));
+  // Nothing before its time, then the one that stayed gets its reply and the other none.
+  EXPECT_EQ(staying.WaitToReceive(4, 100), "");
+  EXPECT_EQ(staying.WaitToReceive(4, 2000), "late");
+  EXPECT_THAT(ReplyLines(), ElementsAre("Client2: replied \"later\", 4 bytes."));
+}
+
+TEST_F(KestraneRepliesTest, AFloodIsAnsweredInFullAndTheLogSumsUpEachSecond) {
+  Start(R"({"profile": 1, "replies": [{"when": "is", "pattern": "p", "reply": "q"}]})");
+  TestPeer peer = Connect(Listen());
+  // One message at a time, each answered before the next goes: each is one read.
+  constexpr int kMessages = 10000;
+  for (int i = 1; i <= kMessages; ++i) {
+    ASSERT_TRUE(peer.SendAll("p"));
+    ASSERT_TRUE(testing_support::PumpUntil([&] {
+      peer.Drain();
+      return peer.Received().size() >= static_cast<std::size_t>(i);
+    })) << "reply " << i << " did not arrive";
+  }
+  EXPECT_EQ(peer.Received(), std::string(kMessages, 'q'));
+  // Every reply is in the log, as a line of its own or in a second's summary, which comes once
+  // that second is over.
+  std::uint64_t said = 0;
+  std::uint64_t summaries = 0;
+  const auto count = [&] {
+    said = summaries = 0;
+    for (const std::string& line : ReplyLines()) {
+      unsigned more = 0;
+      if (std::sscanf(line.c_str(), "Replied %u more times.", &more) == 1) {
+        said += more;
+        ++summaries;
+      } else if (line == "Client1: replied \"Rule 1\", 1 bytes.") {
+        ++said;
+      } else {
+        ADD_FAILURE() << line;
+      }
+    }
+    return said == kMessages;
+  };
+  EXPECT_TRUE(WaitFor("every reply in the log", count, 3000)) << said;
+  // At most 10 lines and one summary a second: the log stays far shorter than the flood.
+  const std::size_t lines = ReplyLines().size();
+  EXPECT_EQ(lines, summaries * 11 + (lines % 11)) << "a second with more than 10 lines, or a summary missing";
+  EXPECT_LT(lines, 200u);
+  EXPECT_GE(summaries, 1u);
+}
+
+TEST_F(KestraneRepliesTest, TheMenuTurnsRepliesOffAndOnAndAProfileHoldsForItsRunOnly) {
+  Start(kEcho);
+  TestPeer peer = Connect(Listen());
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver->Item(IDC_RECV_LIST), {"Reply Automatically"}));
+  ASSERT_TRUE(peer.SendAll("ID:a"));
+  ASSERT_TRUE(driver->WaitForLine(IDC_RECV_LIST, "Client1 message: ID:a"));
+  EXPECT_EQ(peer.WaitToReceive(1, 100), "") << "answered with Reply Automatically off";
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver->Item(IDC_RECV_LIST), {"Reply Automatically"}));
+  ASSERT_TRUE(peer.SendAll("ID:b"));
+  EXPECT_EQ(peer.WaitToReceive(9), "ack b #1\n");
+
+  // The next run, without the profile: the menu's choice is remembered, the profile's rules are not.
+  Start("");
+  peer = Connect(Listen());
+  ASSERT_TRUE(peer.SendAll("ID:a"));
+  ASSERT_TRUE(driver->WaitForLine(IDC_RECV_LIST, "Client1 message: ID:a"));
+  EXPECT_EQ(peer.WaitToReceive(1, 100), "");
+  EXPECT_THAT(ReplyLines(), IsEmpty());
+}
+
+TEST_F(KestraneRepliesTest, AProfileThatCannotBeUsedEndsTheStartWithItsPlaceAndReason) {
+  std::filesystem::create_directories(folders.ConfigFolder());
+  const std::string path = folders.ConfigFolder() + "/bad.json";
+  std::ofstream(path) << R"({"profile": 1, "replies": [{"when": "is", "pattern": "", "reply": ""},
+    {"when": "is", "pattern": "", "reply": ""}, {"when": "is", "hex": true, "pattern": "01 0", "reply": ""}]})";
+  std::vector<std::string> words = {"kestrane", "--profile", path, "--listen"};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  const ParsedCommandLine parsed =
+      ParseCommandLine(KestraneResources().commandLine, static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(parsed.request, ParsedCommandLine::Request::Error);
+  EXPECT_EQ(parsed.error, "cannot read profile '" + path + "': replies[2].pattern: Bad hex at character 4: 0");
+}
+
+}  // namespace
