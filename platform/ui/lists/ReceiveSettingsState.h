@@ -17,6 +17,7 @@ class ReceiveSettingsState {
   // A choice made in the menu: it applies at once and is remembered for later runs. Returns the
   // problem in one line the first time the file cannot be written, an empty text otherwise.
   QString ChooseShowAsHex(bool on);
+  QString ChooseSplit(const SplitChoice& split);
 
   // Forgets what was read, so the file (and command line) is read again: for tests of more than
   // one run in one process.
