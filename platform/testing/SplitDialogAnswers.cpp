@@ -115,7 +115,7 @@ std::vector<MessageWindowRecord> MessageWindows() {
       }
     }
     for (QLabel* label : window->findChildren<QLabel*>()) {
-      if (label->accessibleName() == QLatin1String("Length")) record.length = label->text().toStdString();
+      if (label->objectName() == QLatin1String("Length")) record.length = label->text().toStdString();
     }
     records.push_back(record);
   }

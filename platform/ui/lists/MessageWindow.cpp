@@ -55,7 +55,8 @@ MessageWindow::MessageWindow(QWidget* parent, const QString& row, int hexFrom) :
   }
   const QString length = bytes ? QStringLiteral("%1 bytes").arg(bytes->size()) : QStringLiteral("%1 characters").arg(row.size());
   auto* lengthLabel = new QLabel(length, this);
-  lengthLabel->setAccessibleName(QStringLiteral("Length"));
+  // Read out as what it says; tests find it by its object name.
+  lengthLabel->setObjectName(QStringLiteral("Length"));
   lengthLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(lengthLabel);
 
