@@ -1,5 +1,7 @@
 #include "shared/MainDialog.h"
 
+#include <algorithm>
+
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Timers.h"
@@ -18,6 +20,7 @@
 
 BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
   ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
+  ON_MESSAGE(WM_LAYER_SPLITCHANGED, &CMainDialog::OnSplitChanged)
   ON_COMMAND(ID_REPEAT_SEND, &CMainDialog::OnRepeatSend)
   ON_MESSAGE(WM_MESSAGE_RECEIVED, &CMainDialog::OnMessageReceived)
   ON_COMMAND(ID_REPLY_AUTOMATICALLY, &CMainDialog::OnReplyAutomatically)
@@ -180,5 +183,20 @@ HCURSOR CMainDialog::OnQueryDragIcon() { return m_hIcon; }
 
 LRESULT CMainDialog::OnLayerNotice(WPARAM wParam, LPARAM /*lParam*/) {
   AddTimestampedLine(LogList(), MessageText(wParam));
+  return 0;
+}
+
+LRESULT CMainDialog::OnSplitChanged(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  // Only connections that hold part of a message have anything to list now; the others take the
+  // new split at their next read. Each listing may end another connection (a box's loop), so
+  // each is looked up again before it is told: a few lookups, not one per connection.
+  std::vector<CConnectionSocket*> holding;
+  for (CConnectionSocket* connection : OpenConnections()) {
+    if (connection->HoldsUnfinishedMessage()) holding.push_back(connection);
+  }
+  for (CConnectionSocket* connection : holding) {
+    const std::vector<CConnectionSocket*> open = OpenConnections();
+    if (std::find(open.begin(), open.end(), connection) != open.end()) connection->SplitChanged();
+  }
   return 0;
 }
