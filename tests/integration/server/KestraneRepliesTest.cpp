@@ -187,3 +187,24 @@ TEST_F(KestraneRepliesTest, AProfileThatCannotBeUsedEndsTheStartWithItsPlaceAndR
 }
 
 }  // namespace
+
+namespace {
+
+// The profile's split frames the messages the rules see: two Modbus requests in one write are two
+// messages, each answered with its own transaction id.
+TEST_F(KestraneRepliesTest, TheProfilesSplitFramesWhatTheRulesSee) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "../../../profiles/modbus-tcp-server.json";
+  std::ifstream file(path);
+  const std::string profile((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(profile.empty()) << path;
+  Start(profile);
+  TestPeer peer = Connect(Listen());
+  const std::string first("\x00\x01\x00\x00\x00\x06\x01\x03\x00\x00\x00\x01", 12);
+  const std::string second("\x00\x02\x00\x00\x00\x06\x07\x03\x00\x05\x00\x01", 12);
+  ASSERT_TRUE(peer.SendAll(first + second.substr(0, 5)));
+  ASSERT_TRUE(peer.SendAll(second.substr(5)));
+  EXPECT_EQ(peer.WaitToReceive(22), std::string("\x00\x01\x00\x00\x00\x05\x01\x03\x02\x00\x2a"
+                                                "\x00\x02\x00\x00\x00\x05\x07\x03\x02\x00\x2a", 22));
+}
+
+}  // namespace
