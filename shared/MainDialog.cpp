@@ -6,6 +6,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/dialog/RepeatSendDialog.h"
+#include "platform/ui/dialog/ReplyRulesDialog.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/sendfield/SendField.h"
 #include "shared/MessageText.h"
@@ -17,6 +18,7 @@
 #include "shared/TimestampedLine.h"
 #include "shared/replies/ReceivedMessage.h"
 #include "shared/replies/ReplyCommands.h"
+#include "shared/replies/RuleReading.h"
 
 BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
   ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
@@ -131,7 +133,17 @@ void CMainDialog::ShowReplyChoice() {
   if (m_pReceivedList) m_pReceivedList->CheckMenuItem(ID_REPLY_AUTOMATICALLY, m_replies.IsOn());
 }
 
-void CMainDialog::OnEditReplies() {}
+void CMainDialog::OnEditReplies() {
+  const RuleReading reading;
+  CReplyRulesDialog edit(this, reading);
+  edit.m_rules = m_replies.Rules().Settings();
+  edit.m_hits = m_replies.Rules().Hits();
+  if (edit.DoModal() != IDOK) return;
+  // Every rule was read when its dialog closed; a refusal here would be a fault of ours, and the
+  // rules stay as they were.
+  const std::string refused = m_replies.Edit(edit.m_rules, edit.m_hits);
+  if (!refused.empty()) MessageBox(CString(FromUtf8(refused)), nullptr, MB_OK);
+}
 
 void CMainDialog::RepeatBeat() {
   // A beat that comes while the last one's box is open is skipped: that box ends the repeat.
