@@ -48,28 +48,34 @@ int CRuleDialog::DoModal() {
   for (const char16_t* text : kWhenTexts) when->addItem(ui::ToQString(std::u16string_view(text)));
   when->setCurrentIndex(static_cast<int>(m_rule.when));
   auto* pattern = new QLineEdit(FromView(m_rule.pattern), &dialog);
-  auto* hex = new QCheckBox(&dialog);
+  // Check boxes carry their own label, so that its mnemonic toggles them as a person expects.
+  auto* hex = new QCheckBox(QStringLiteral("He&x"), &dialog);
+  hex->setAccessibleName(QStringLiteral("Hex"));
   hex->setChecked(m_rule.hex);
   auto* reply = new QLineEdit(FromView(m_rule.reply), &dialog);
   auto* delay = new QSpinBox(&dialog);
   delay->setRange(0, kMaxReplyDelayMs);
   delay->setValue(std::clamp(m_rule.delayMs, 0, kMaxReplyDelayMs));
   delay->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  auto* enabled = new QCheckBox(&dialog);
+  auto* enabled = new QCheckBox(QStringLiteral("&Enabled"), &dialog);
+  enabled->setAccessibleName(QStringLiteral("Enabled"));
   enabled->setChecked(m_rule.enabled);
   auto* test = new QLineEdit(&dialog);
-  auto* testLine = new QLabel(&dialog);
+  // Read-only text rather than a label: a screen reader reads it by its name, and it can be copied.
+  auto* testLine = new QLineEdit(&dialog);
+  testLine->setReadOnly(true);
+  testLine->setFrame(false);
   testLine->setAccessibleName(QStringLiteral("Test result"));
-  testLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  testLine->setStyleSheet(QStringLiteral("background: transparent"));
 
   auto* form = new QFormLayout(&dialog);
   AddRow(*form, QStringLiteral("&Name"), name);
   AddRow(*form, QStringLiteral("&When"), when);
   AddRow(*form, QStringLiteral("&Pattern"), pattern);
-  AddRow(*form, QStringLiteral("He&x"), hex);
+  form->addRow(QString(), hex);
   AddRow(*form, QStringLiteral("&Reply"), reply);
   AddRow(*form, QStringLiteral("&Delay (ms)"), delay);
-  AddRow(*form, QStringLiteral("&Enabled"), enabled);
+  form->addRow(QString(), enabled);
   AddRow(*form, QStringLiteral("&Test"), test);
   form->addRow(QString(), testLine);
   form->addRow(new QLabel(QStringLiteral("Pattern and Reply take escapes (\\n \\r \\t \\0 \\\\ \\xHH), or hex pairs "
