@@ -13,6 +13,7 @@
 #include "platform/ui/CommandLine.h"
 #include "server/KestraneApp.h"
 #include "server/KestraneDlg.h"
+#include "shared/replies/AutoReplies.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/SendFieldFolders.h"
 #include "tests/support/TestPeer.h"
@@ -205,6 +206,33 @@ TEST_F(KestraneRepliesTest, TheProfilesSplitFramesWhatTheRulesSee) {
   ASSERT_TRUE(peer.SendAll(second.substr(5)));
   EXPECT_EQ(peer.WaitToReceive(22), std::string("\x00\x01\x00\x00\x00\x05\x01\x03\x02\x00\x2a"
                                                 "\x00\x02\x00\x00\x00\x05\x07\x03\x02\x00\x2a", 22));
+}
+
+}  // namespace
+
+namespace {
+
+// What the user edits is kept with the other choices and comes back at the next start, its
+// hits not (they count since start).
+TEST_F(KestraneRepliesTest, EditedRulesAndTheChoiceAreRememberedForTheNextRun) {
+  Start("");
+  {
+    CAutoReplies replies;
+    replies.Attach(nullptr, [](const CString&) {});
+    ReplyRuleSettings rule;
+    rule.name = u"pong";
+    rule.when = RuleWhen::Matches;
+    rule.pattern = u"^ping(\\d)$";
+    rule.reply = u"pong{{1}}";
+    rule.delayMs = 250;
+    ASSERT_EQ(replies.Edit({rule}, {7}), "");
+    replies.Choose(TRUE);
+  }
+  Start("");
+  TestPeer peer = Connect(Listen());
+  ASSERT_TRUE(peer.SendAll("ping4"));
+  EXPECT_EQ(peer.WaitToReceive(5), "pong4");
+  EXPECT_THAT(ReplyLines(), ElementsAre("Client1: replied \"pong\", 5 bytes."));
 }
 
 }  // namespace
