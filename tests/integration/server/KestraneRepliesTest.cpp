@@ -13,6 +13,8 @@
 #include "platform/ui/CommandLine.h"
 #include "server/KestraneApp.h"
 #include "server/KestraneDlg.h"
+#include "platform/ui/lists/ReceivedList.h"
+#include "platform/ui/sendfield/SendField.h"
 #include "shared/replies/AutoReplies.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/SendFieldFolders.h"
@@ -233,6 +235,28 @@ TEST_F(KestraneRepliesTest, EditedRulesAndTheChoiceAreRememberedForTheNextRun) {
   ASSERT_TRUE(peer.SendAll("ping4"));
   EXPECT_EQ(peer.WaitToReceive(5), "pong4");
   EXPECT_THAT(ReplyLines(), ElementsAre("Client1: replied \"pong\", 5 bytes."));
+}
+
+}  // namespace
+
+namespace {
+
+// A profile's receive and send sections hold for its run, over what is remembered, and are not
+// saved; an option given beside it still wins.
+TEST_F(KestraneRepliesTest, AProfilesReceiveAndSendChoicesHoldForItsRunOnly) {
+  Start(R"({"profile": 1, "receive": {"hex": true, "split": "delimiter:0A"},
+            "send": {"hex": true, "lineEnding": "crlf"}})");
+  EXPECT_TRUE(CurrentReceiveSettings().showAsHex);
+  EXPECT_EQ(CurrentReceiveSettings().split.kind, SplitKind::Delimiter);
+  EXPECT_TRUE(CurrentSendSettings().hex);
+  EXPECT_EQ(CurrentSendSettings().lineEnding, LineEnding::CrLf);
+  Start(R"({"profile": 1, "send": {"lineEnding": "crlf"}})", {"--line-ending", "lf"});
+  EXPECT_EQ(CurrentSendSettings().lineEnding, LineEnding::Lf);
+  Start("");
+  EXPECT_FALSE(CurrentReceiveSettings().showAsHex);
+  EXPECT_EQ(CurrentReceiveSettings().split.kind, SplitKind::Read);
+  EXPECT_FALSE(CurrentSendSettings().hex);
+  EXPECT_EQ(CurrentSendSettings().lineEnding, LineEnding::None);
 }
 
 }  // namespace
