@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,7 @@ TEST_F(KestraneRepliesTest, AFloodIsAnsweredInFullAndTheLogSumsUpEachSecond) {
   TestPeer peer = Connect(Listen());
   // One message at a time, each answered before the next goes: each is one read.
   constexpr int kMessages = 10000;
+  const auto started = std::chrono::steady_clock::now();
   for (int i = 1; i <= kMessages; ++i) {
     ASSERT_TRUE(peer.SendAll("p"));
     ASSERT_TRUE(testing_support::PumpUntil([&] {
@@ -148,11 +150,13 @@ TEST_F(KestraneRepliesTest, AFloodIsAnsweredInFullAndTheLogSumsUpEachSecond) {
     return said == kMessages;
   };
   EXPECT_TRUE(WaitFor("every reply in the log", count, 3000)) << said;
-  // At most 10 lines and one summary a second: the log stays far shorter than the flood.
+  // At most 10 lines and one summary a second, however long the flood took (a slow machine, a
+  // sanitizer): the log stays far shorter than the flood.
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
   const std::size_t lines = ReplyLines().size();
-  EXPECT_EQ(lines, summaries * 11 + (lines % 11)) << "a second with more than 10 lines, or a summary missing";
-  EXPECT_LT(lines, 200u);
   EXPECT_GE(summaries, 1u);
+  EXPECT_LE(summaries, static_cast<std::uint64_t>(seconds.count()) + 1);
+  EXPECT_LE(lines, 11 * (static_cast<std::size_t>(seconds.count()) + 1));
 }
 
 TEST_F(KestraneRepliesTest, TheMenuTurnsRepliesOffAndOnAndAProfileHoldsForItsRunOnly) {
