@@ -139,6 +139,9 @@ void CMainDialog::OnEditReplies() {
   edit.m_rules = m_replies.Rules().Settings();
   edit.m_hits = m_replies.Rules().Hits();
   if (edit.DoModal() != IDOK) return;
+  // OK on the rules as they were changes nothing, and so saves nothing: a profile's rules stay
+  // its run's. (The hits came back as they went.)
+  if (edit.m_rules == m_replies.Rules().Settings()) return;
   // Every rule was read when its dialog closed; a refusal here would be a fault of ours, and the
   // rules stay as they were.
   const std::string refused = m_replies.Edit(edit.m_rules, edit.m_hits);
