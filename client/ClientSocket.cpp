@@ -2,10 +2,12 @@
 
 #include "client/DorvelMessages.h"
 #include "client/TrustedCertificates.h"
+#include "platform/text/LayerExtensions.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
+#include "shared/replies/ReceivedMessage.h"
 
 namespace {
 
@@ -95,8 +97,10 @@ BOOL CClientSocket::TrustCertificate(const TlsPeerInfo& info) {
 
 CString CClientSocket::RowPrefix() const { return u"Server message: "; }
 
-void CClientSocket::ListRow(const CString& row) {
-  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(row), 0);
+void CClientSocket::ListRow(const CString& row, const ReceivedRowMarks& marks) {
+  // A text row of now goes as it always has, with lParam 0.
+  const LPARAM details = marks.Plain() ? 0 : reinterpret_cast<LPARAM>(&marks);
+  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(row), details);
 }
 
 CString CClientSocket::NotReadingNotice(std::size_t bytesWaiting) const {
@@ -105,7 +109,19 @@ CString CClientSocket::NotReadingNotice(std::size_t bytesWaiting) const {
   return text;
 }
 
+CString CClientSocket::ImpossibleLengthNotice(long long length) const {
+  CString text;
+  text.Format(u"Server: length field gives %d bytes; listed as received.", static_cast<int>(length));
+  return text;
+}
+
+// Not WM_LOG_MESSAGE: its lParam tells the window the connection's state, and the window then
+// shows its fields again, which would take back a text being typed.
+void CClientSocket::LogNotice(const CString& text) { SendMessageW(m_hNotifyWnd, WM_LAYER_NOTICE, TextParam(text), 0); }
+
 void CClientSocket::OnClose(int nErrorCode) {
+  // What the split held of the last message is listed before the end is.
+  ListUnfinishedMessage();
   // A TLS stream cut short looks like its end to TCP: say so, once, before the end.
   if (TlsClosedWithoutCloseNotify()) Log(m_hNotifyWnd, u"The server closed without TLS close_notify.", kConnectionUp);
   CString text;
@@ -120,4 +136,9 @@ void CClientSocket::OnClose(int nErrorCode) {
 void CClientSocket::ShutdownAndClose() {
   winsock::shutdown(m_hSocket, SD_SEND);
   Close();
+}
+
+void CClientSocket::MessageReceived(std::string_view bytes) {
+  const ReceivedMessage message{this, bytes};
+  SendMessageW(m_hNotifyWnd, WM_MESSAGE_RECEIVED, ReceivedMessageParam(message), 0);
 }

@@ -28,8 +28,11 @@ class CClientSocket : public CConnectionSocket {
   // as the user says, in a box (never while reconnecting by itself), or from an earlier Yes.
   void OnTlsHandshake(int nErrorCode) override;
   CString RowPrefix() const override;
-  void ListRow(const CString& row) override;
+  void ListRow(const CString& row, const ReceivedRowMarks& marks) override;
+  CString ImpossibleLengthNotice(long long length) const override;
+  void LogNotice(const CString& text) override;
   CString NotReadingNotice(std::size_t bytesWaiting) const override;
+  void MessageReceived(std::string_view bytes) override;
 
  private:
   void ShutdownAndClose();

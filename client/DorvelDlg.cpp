@@ -45,6 +45,7 @@ BOOL CDorvelDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
   ReportSendFieldProblemsIn(m_logList);
+  SetUpReplies(m_recvList);
   m_reconnect.Load();
   // Connection choices; Reconnect Automatically stays the last item.
   m_logList.AddMenuCommand(ID_USE_TLS, u"Use TLS", LMC_SEPARATOR | LMC_CHECKABLE);
@@ -74,8 +75,8 @@ LRESULT CDorvelDlg::OnLogMessage(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  AddTimestampedLine(m_recvList, MessageText(wParam));
+LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM lParam) {
+  AddReceivedLine(m_recvList, MessageText(wParam), reinterpret_cast<const ReceivedRowMarks*>(lParam));
   return 0;
 }
 
@@ -102,6 +103,8 @@ void CDorvelDlg::OnBnClickedConnect() {
     return;
   }
 
+  // What the split held of the last message is listed before the end.
+  m_clientSocket.ListUnfinishedMessage();
   // What waits still goes, before the end of the stream.
   m_clientSocket.EndSending(Draining());
   m_clientSocket.Close();
@@ -122,6 +125,11 @@ BOOL CDorvelDlg::SendNow() {
   if (m_bConnected) connections.push_back(&m_clientSocket);
   const BOOL sent = SendTypedText(connections, m_strSendText);
   return sent && m_bConnected;
+}
+
+std::vector<CConnectionSocket*> CDorvelDlg::OpenConnections() {
+  if (m_clientSocket.m_hSocket == INVALID_SOCKET) return {};
+  return {&m_clientSocket};
 }
 
 void CDorvelDlg::OnReconnectAutomatically() {

@@ -7,6 +7,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/TlsChoices.h"
 #include "shared/ProgramResources.h"
+#include "shared/StartProfile.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--tls-server-name", "NAME", OptionEffect::Setting, 0,
      "the name sent as SNI and checked in the certificate (default: the address)"},
     {"--tls-no-verify", nullptr, OptionEffect::Setting, 0, "do not check the server's certificate"},
+    {"--profile", "FILE", OptionEffect::Setting, 0,
+     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,

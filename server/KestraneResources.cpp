@@ -7,6 +7,7 @@
 #include "server/KestraneApp.h"
 #include "server/Resource.h"
 #include "shared/ProgramResources.h"
+#include "shared/StartProfile.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--tls-key", "FILE", OptionEffect::Setting, 0, "the key of --tls-cert (PEM)", CheckTlsKeyOption},
     {"--tls-ca", "FILE", OptionEffect::Setting, 0,
      "ask clients for a certificate, checked against the CAs in FILE (PEM)", CheckTlsCertificateOption},
+    {"--profile", "FILE", OptionEffect::Setting, 0,
+     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
