@@ -35,9 +35,12 @@ void ReceivePath::Receive() {
   ++m_counts.reads;
   _ftime64_s(&m_lastReadAt);
   const CAsyncSocket::CloseWatch watch(m_socket);
+  // One prefix for all the messages of a read: a line protocol brings hundreds in one.
+  const CString prefix = m_owner.RowPrefix();
   // Messages whole within this read carry the stamp of now, the time the row is listed.
-  const bool whole = m_framer->Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
-                                    [&](std::string_view message) { return ListMessage(message, nullptr); });
+  const bool whole =
+      m_framer->Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
+                     [&](std::string_view message) { return ListMessage(message, nullptr, prefix); });
   if (!whole || watch.Closed()) return;
   SayImpossibleLength();
   if (watch.Closed()) return;
@@ -51,12 +54,13 @@ void ReceivePath::ReceiveByRead(const char* bytes, int received) {
     m_counts.reads += ReceivedPieceCount(received, rowBytes);
   }
   const CAsyncSocket::CloseWatch watch(m_socket);
+  const CString prefix = m_owner.RowPrefix();
   ForEachReceivedPiece(bytes, received, rowBytes, [&](const char* piece, std::size_t size) {
-    return ListMessage(std::string_view(piece, size), nullptr) && !watch.Closed();
+    return ListMessage(std::string_view(piece, size), nullptr, prefix) && !watch.Closed();
   });
 }
 
-bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt) {
+bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt, const CString& prefix) {
   const CAsyncSocket::CloseWatch watch(m_socket);
   if (m_framer) ++m_counts.messages;
   // Each message passes here, and only here, before its row is made.
@@ -64,7 +68,7 @@ bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt)
     m_messageStep(message);
     if (watch.Closed()) return false;
   }
-  CString row(m_owner.RowPrefix());
+  CString row(prefix);
   ReceivedRowMarks marks;
   const int prefixLength = row.GetLength();
   if (AppendReceivedBytes(row, message.data(), message.size())) marks.hexFrom = prefixLength;
@@ -84,7 +88,7 @@ void ReceivePath::ListPaused() {
   const std::string unfinished = m_framer->TakeUnfinished();
   // Listed after its read: its row carries the time its last byte came.
   const __timeb64 readAt = m_lastReadAt;
-  ListMessage(unfinished, &readAt);
+  ListMessage(unfinished, &readAt, m_owner.RowPrefix());
 }
 
 void ReceivePath::SplitChanged() {
@@ -104,7 +108,7 @@ void ReceivePath::FollowSplit(const SplitChoice& split) {
   const __timeb64 readAt = m_lastReadAt;
   // A message of the split it was framed by, counted as one even when By Read follows.
   if (!m_framer) ++m_counts.messages;
-  ListMessage(unfinished, &readAt);
+  ListMessage(unfinished, &readAt, m_owner.RowPrefix());
 }
 
 void ReceivePath::SayImpossibleLength() {

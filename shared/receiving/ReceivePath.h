@@ -61,7 +61,7 @@ class ReceivePath {
   void FollowSplit(const SplitChoice& split);
   void ReceiveByRead(const char* bytes, int received);
   // False when listing the message closed the socket.
-  bool ListMessage(std::string_view message, const __timeb64* readAt);
+  bool ListMessage(std::string_view message, const __timeb64* readAt, const CString& prefix);
   void SayImpossibleLength();
   // The unfinished message as it stands: the peer paused.
   void ListPaused();
