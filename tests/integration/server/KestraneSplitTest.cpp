@@ -218,4 +218,36 @@ TEST_F(KestraneSplitTest, TheCountsAddMessagesOnlyWhileASplitIsChosen) {
   EXPECT_EQ(byRead.substr(0, byRead.find(" Sent")), "Received 5 bytes in 1 read.");
 }
 
+// A row's handler fails and its error box's loop delivers the connection's end, which deletes
+// the connection while its framer is in the middle of a read: nothing more of it is listed, and
+// nothing touches the connection or its framer again.
+TEST_F(KestraneSplitTest, ConnectionDeletedInsideARowsErrorBoxStopsItsFramer) {
+  RunWithOptions({"--split", "delimiter:0a"});
+  const std::uint16_t port = Listen();
+  TestPeer peer = Connect(port);
+  peer.SendAll("a");
+  testing_support::PumpFor(100);
+  testing_support::SetMessageBoxHandler([&](const testing_support::MessageBoxRecord& box) {
+    driver.boxes.push_back(box);
+    testing_support::FailLineStores(false);
+    peer.Reset();
+    testing_support::PumpUntil([&] { return driver.Count(IDC_CLIENT_LIST) == 0; });
+    return IDOK;
+  });
+  struct StoresWorkAgain {
+    ~StoresWorkAgain() {
+      testing_support::FailLineStores(false);
+      testing_support::SetMessageBoxHandler(nullptr);
+    }
+  } storesWorkAgain;
+  testing_support::FailLineStores(true, 1);
+  peer.SendAll("\nb\nc\n");
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return !driver.boxes.empty() && driver.Count(IDC_CLIENT_LIST) == 0; }));
+  testing_support::PumpFor(100);
+  EXPECT_THAT(driver.UntimedLines(IDC_RECV_LIST), IsEmpty()) << "rows after the failed one, of a connection gone";
+  TestPeer next = Connect(port);
+  next.SendAll("after\n");
+  EXPECT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Client2 message: after\n"));
+}
+
 }  // namespace
