@@ -44,6 +44,8 @@ class CConnectionSocket : public CAsyncSocket, private ReceivePath::Owner {
   // Receive Message's split changed: the unfinished message is listed now, under the old one.
   void SplitChanged() { m_receivePath.SplitChanged(); }
   bool HoldsUnfinishedMessage() const { return m_receivePath.HoldsUnfinished(); }
+  // What each received message passes through before its row is made (ReceivePath::MessageStep).
+  void SetMessageStep(ReceivePath::MessageStep step) { m_receivePath.SetMessageStep(std::move(step)); }
 
  protected:
   // rowBytes: the most one received row holds.

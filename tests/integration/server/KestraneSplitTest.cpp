@@ -250,4 +250,25 @@ TEST_F(KestraneSplitTest, ConnectionDeletedInsideARowsErrorBoxStopsItsFramer) {
   EXPECT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Client2 message: after\n"));
 }
 
+TEST_F(KestraneSplitTest, EachMessagePassesTheMessageStepBeforeItsRow) {
+  TestPeer peer = Connect(Listen());
+  std::vector<std::string> seen;
+  int rowsBefore = -1;
+  dialog.m_listenSocket.FindConnection(1)->SetMessageStep([&](std::string_view message) {
+    seen.emplace_back(message);
+    rowsBefore = driver.Count(IDC_RECV_LIST);
+  });
+  // By read, each piece of a read that becomes a row.
+  peer.SendAll(std::string(8192 + 10, 'r'));
+  RowsOnceSettled(2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].size() + seen[1].size(), 8202u);
+  Choose("At Delimiter\u2026", {{"Hex", "true"}, {"Delimiter", "0A"}});
+  seen.clear();
+  peer.SendAll("one\ntwo\nthr");
+  RowsOnceSettled(4);
+  EXPECT_EQ(seen, (std::vector<std::string>{"one\n", "two\n"}));
+  EXPECT_EQ(rowsBefore, 3) << "the step runs before the message's row is listed";
+}
+
 }  // namespace
