@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string problem;
     const std::optional<SplitChoice> choice = ParseSplitSpec(text, &problem);
     if (!choice && problem.empty()) fuzz::Fail("a refused split with no reason");
-    if (choice && ParseSplitSpec(SplitSpecText(*choice)) != choice)
-      fuzz::Fail("the split written back reads otherwise: " + SplitSpecText(*choice));
+    if (choice && ParseSplitSpec(SplitChoiceText(*choice)) != choice)
+      fuzz::Fail("the split written back reads otherwise: " + SplitChoiceText(*choice));
     return 0;
   }
   std::string_view stream(reinterpret_cast<const char*>(data + 4), size - 4);

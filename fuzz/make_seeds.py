@@ -92,5 +92,5 @@ framed("mqtt_varint", [1, 1, 3, 0], bytes.fromhex("100c00044d5154540402003c0000 
 framed("length_counts_itself", [1, 0, 2 | 4, 0xFC], bytes.fromhex("00000006 6869 00000004 000000"))
 framed("fixed", [2, 2, 0, 0], b"abcdefgh")
 framed("pause", [3, 0, 0, 0], b"anything")
-for spec in ("read", "delimiter:0d0a", "length:4:2:be:0", "length:1:varint:le:-3", "fixed:16", "pause:100"):
-    framed("spec_" + spec.replace(":", "_"), [0xC0], spec.encode())
+for text in ("read", "delimiter:0d0a", "length:4:2:be:0", "length:1:varint:le:-3", "fixed:16", "pause:100"):
+    framed("text_" + text.replace(":", "_"), [0xC0], text.encode())

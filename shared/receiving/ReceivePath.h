@@ -13,7 +13,7 @@
 
 #include "platform/net/AsyncSocket.h"
 #include "platform/text/CString.h"
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 #include "platform/text/Time.h"
 #include "platform/ui/CallbackTimer.h"
 #include "shared/ConnectionCounts.h"
