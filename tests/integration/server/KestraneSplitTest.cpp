@@ -201,6 +201,7 @@ TEST_F(KestraneSplitTest, TheDialogsShowTheChoiceAndADelimiterThatDoesNotReadKee
   EXPECT_EQ(shown[0].fields["Adjust"], "-3");
   EXPECT_EQ(shown[1].fields["Delimiter"], "0A") << "a kind not chosen yet starts from its default";
   EXPECT_EQ(shown[1].fields["ok"], "true");
+  EXPECT_EQ(shown[1].fields["Hex"], "true");
   // The bad delimiter was refused: the dialog was left by Cancel, and the choice stands.
   EXPECT_THAT(testing_support::ContextMenuItems(driver.Item(IDC_RECV_LIST)), Contains("  [x] By Length Field\u2026"));
   EXPECT_THAT(driver.UntimedLines(IDC_LOG_LIST), Contains("Received bytes are split by a 2-byte little-endian length field at offset 4, adjusted by -3."));
