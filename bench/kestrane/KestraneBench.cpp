@@ -123,6 +123,10 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extr
   const bool hex = extra == Extra::Hex;
   ui::ReceiveSettingsState::Get().ChooseShowAsHex(hex);
   ui::ReceiveSettingsState::Get().ChooseSplit(extra == Extra::Split ? *ParseSplitSpec("delimiter:0a") : SplitChoice());
+  // The choice is saved with the settings, which the next part's process reads: By Read again after.
+  struct ByReadAfter {
+    ~ByReadAfter() { ui::ReceiveSettingsState::Get().ChooseSplit(SplitChoice()); }
+  } byReadAfter;
   CBenchKestraneDlg dialog;
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);
