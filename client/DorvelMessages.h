@@ -5,6 +5,8 @@
 
 // lParam 1: the connection is up; any other value: there is none.
 constexpr UINT WM_LOG_MESSAGE = WM_APP + 200;
+// lParam 0 for a text row of now, or the address of its ReceivedRowMarks (a hex row, or one
+// stamped when its last byte was read), the sender's as the text is.
 constexpr UINT WM_RECV_MESSAGE = WM_APP + 201;
 
 constexpr LPARAM kConnectionUp = 1;

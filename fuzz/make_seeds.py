@@ -103,3 +103,19 @@ rule("suback", STARTS, True, b"82", b"90 03 {{rx:2:2}} 00", bytes.fromhex("82090
 rule("groups", MATCHES, False, b"^(\\w+) (\\w+)", b"{{2}} {{1}} {{counter}} {{time}}", b"hello world")
 rule("escapes", CONTAINS, False, b"\\r\\n", b"+PONG\\r\\n", b"*1\r\n$4\r\nping\r\n")
 rule("double", ENDS, False, b"", b"{{rx}}{{rx}}{{rx}}", b"x" * 30000)
+
+# The framers: a selector (kind and values), then the stream; 0xC0 and up, a split's text.
+def framed(name, selector, stream):
+    write("fuzz_message_framer", name, bytes(selector) + stream)
+
+
+framed("delimiter_lines", [0, 0, 0, 0], b"\nab\ncd\n\nef")
+framed("delimiter_crlf", [4, 1, 7, 0], b"\r\nGET / HTTP/1.0\r\n\r\nrest")
+framed("modbus_by_length", [1, 4, 1 | 4, 0],
+       bytes.fromhex("000100000006110300 6b0003 000200000006110600010003".replace(" ", "")))
+framed("mqtt_varint", [1, 1, 3, 0], bytes.fromhex("100c00044d5154540402003c0000 300b0004746573746865 6c6c6f e000".replace(" ", "")))
+framed("length_counts_itself", [1, 0, 2 | 4, 0xFC], bytes.fromhex("00000006 6869 00000004 000000"))
+framed("fixed", [2, 2, 0, 0], b"abcdefgh")
+framed("pause", [3, 0, 0, 0], b"anything")
+for text in ("read", "delimiter:0d0a", "length:4:2:be:0", "length:1:varint:le:-3", "fixed:16", "pause:100"):
+    framed("text_" + text.replace(":", "_"), [0xC0], text.encode())

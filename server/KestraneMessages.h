@@ -7,5 +7,7 @@
 constexpr UINT WM_LOG_MESSAGE = WM_APP + 200;   // log text
 // The entry for the connected-clients list, and in lParam the client number it stands for.
 constexpr UINT WM_ADD_CLIENT = WM_APP + 201;
-constexpr UINT WM_RECV_MESSAGE = WM_APP + 202;  // received-message line
+// A received-message line; lParam 0 for a text row of now, or the address of its
+// ReceivedRowMarks (a hex row, or one stamped when its last byte was read), the sender's as the text is.
+constexpr UINT WM_RECV_MESSAGE = WM_APP + 202;
 constexpr UINT WM_CLIENT_CLOSE = WM_APP + 203;  // client number of a connection that closed

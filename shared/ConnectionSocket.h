@@ -45,6 +45,8 @@ class CConnectionSocket : public CAsyncSocket, private ReceivePath::Owner {
   // Receive Message's split changed: the unfinished message is listed now, under the old one.
   void SplitChanged() { m_receivePath.SplitChanged(); }
   bool HoldsUnfinishedMessage() const { return m_receivePath.HoldsUnfinished(); }
+  // What each received message passes through before its row is made (ReceivePath::MessageStep).
+  void SetMessageStep(ReceivePath::MessageStep step) { m_receivePath.SetMessageStep(std::move(step)); }
 
   // Expires when this connection ends (Close, or the object's end), so that what was meant for
   // it later (a delayed reply) can tell it has gone, even where the object lives on for the next.

@@ -9,6 +9,7 @@
 //   bench_kestrane flood-log <log file> [bytes] [runs]
 //                                              floods without and with --log, in turns
 //   bench_kestrane flood-hex [bytes] [runs]    the same without and with Show as Hex
+//   bench_kestrane flood-split <text> [bytes] [runs]  the same by read and split at line feeds
 //   bench_kestrane flood-capture <file> [bytes] [runs]
 //                                              the same without and with --capture
 //   bench_kestrane flood-replies [bytes] [runs]
@@ -113,7 +114,7 @@ std::unique_ptr<capture::CaptureFile> FreshCapture(const std::string& path) {
 }
 
 // What a flood run adds to the plain window: an option of the program.
-enum class Extra { None, Log, Hex, Capture, Replies };
+enum class Extra { None, Log, Hex, Capture, Replies, Split };
 
 // Twenty rules that a flood of printable text never matches, each looking at every row: what
 // Reply Automatically costs a program whose rules wait for another protocol.
@@ -147,6 +148,11 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extr
   const std::unique_ptr<capture::CaptureFile> capture = FreshCapture(extra == Extra::Capture ? path : std::string());
   const bool hex = extra == Extra::Hex;
   ui::ReceiveSettingsState::Get().ChooseShowAsHex(hex);
+  ui::ReceiveSettingsState::Get().ChooseSplit(extra == Extra::Split ? *ParseSplitSpec("delimiter:0a") : SplitChoice());
+  // The choice is saved with the settings, which the next part's process reads: By Read again after.
+  struct ByReadAfter {
+    ~ByReadAfter() { ui::ReceiveSettingsState::Get().ChooseSplit(SplitChoice()); }
+  } byReadAfter;
   CBenchKestraneDlg dialog;
   bench::Window window(dialog);
   if (extra == Extra::Replies) {
@@ -191,10 +197,11 @@ int Flood(long long bytes, int referenceRuns, const std::string& text, int runs,
 }
 
 // The same flood without and with the extra, in turns, so that both meet the same machine.
-int FloodInTurns(Extra extra, const std::string& path, long long bytes, int runs) {
+int FloodInTurns(Extra extra, const std::string& path, long long bytes, int runs, const std::string& text = "cycle") {
   const char* option = extra == Extra::Log       ? " --log (tmpfs)"
                        : extra == Extra::Hex     ? " --hex"
                        : extra == Extra::Replies ? " with 20 reply rules"
+                       : extra == Extra::Split   ? " --split delimiter:0a"
                                                  : " --capture (tmpfs)";
   const double mb = static_cast<double>(bytes) / 1e6;
   std::vector<double> without, with;
@@ -202,7 +209,7 @@ int FloodInTurns(Extra extra, const std::string& path, long long bytes, int runs
   long long fileBytes = 0;
   for (int i = 0; i < runs; ++i) {
     for (const bool added : {false, true}) {
-      const bench::WindowRun run = KestraneReceives(bytes, "cycle", added ? extra : Extra::None, path);
+      const bench::WindowRun run = KestraneReceives(bytes, text, added ? extra : Extra::None, path);
       complete = complete && run.complete;
       (added ? with : without).push_back(mb / run.seconds);
       if (added && !path.empty()) fileBytes = bench::FileBytes(path);
@@ -216,11 +223,15 @@ int FloodInTurns(Extra extra, const std::string& path, long long bytes, int runs
     std::printf("file of the last run: %lld bytes\n", fileBytes);
   }
   const double rate = bench::Median(with), reference = bench::Median(without);
-  // Hex rows hold four characters a byte, so Show as Hex has no target: the figure is for the record.
+  // Hex rows hold four characters a byte, so Show as Hex has no target: the figure is for the
+  // record. So is a split into short lines, which lists a row a line where by read lists one a
+  // read: what it measures is the cost of a row, not of the split.
   const bool hex = extra == Extra::Hex;
-  bench::Result(Format("Flood %.0f MB -> Kestrane%s: rate (MB/s, median of %d)", mb, option, runs),
+  const bool forTheRecord = hex || text.rfind("lines", 0) == 0;
+  bench::Result(Format("Flood %.0f MB%s -> Kestrane%s: rate (MB/s, median of %d)", mb,
+                       text == "cycle" ? "" : (" of " + text).c_str(), option, runs),
                 Format("%.0f", rate), Format("without %.0f", reference), Format("%.2f", rate / reference),
-                hex ? "-" : ">= 0.8", bench::Met(complete && (hex || rate >= 0.8 * reference)));
+                forTheRecord ? "-" : ">= 0.8", bench::Met(complete && (forTheRecord || rate >= 0.8 * reference)));
   return 0;
 }
 
@@ -697,6 +708,8 @@ int main(int argc, char** argv) {
   if (mode == "flood-log" && argc > 2)
     return FloodInTurns(Extra::Log, argv[2], arg(3, 200'000'000), static_cast<int>(arg(4, 3)));
   if (mode == "flood-hex") return FloodInTurns(Extra::Hex, "", arg(2, 200'000'000), static_cast<int>(arg(3, 3)));
+  if (mode == "flood-split")
+    return FloodInTurns(Extra::Split, "", arg(3, 200'000'000), static_cast<int>(arg(4, 3)), argc > 2 ? argv[2] : "lines");
   if (mode == "flood-capture" && argc > 2)
     return FloodInTurns(Extra::Capture, argv[2], arg(3, 200'000'000), static_cast<int>(arg(4, 3)));
   if (mode == "flood-replies")
@@ -706,6 +719,7 @@ int main(int argc, char** argv) {
                "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds|--hex] | scale [count] [per-second] | "
                "liveness [seconds] [tries] [interval-ms] [log file] | flood-log <log file> [bytes] [runs] | "
                "flood-hex [bytes] [runs] | flood-capture <file> [bytes] [runs] | flood-replies [bytes] [runs] | "
+               "flood-split <text> [bytes] [runs] | "
                "over-limit [bytes] [limit]\n");
   return 2;
 }

@@ -7,7 +7,8 @@
 //                                                 prints "port <n>", floods the first connection
 // text: "cycle" (the default: the alphabet over and over, so reads repeat one another, as a
 // repetitive stream does) or "random" (printable characters in no order, so no two reads
-// share more than a few characters).
+// share more than a few characters) or "lines" (the alphabet in lines of 100 characters, the last a
+// line feed: a line protocol; "lines:N" for lines of N).
 // Prints "sent <bytes> <nanoseconds>" when done. Every wait is bounded.
 #include <poll.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -32,18 +34,23 @@ struct Pattern {
   std::size_t Offset(long long sent) const { return static_cast<std::size_t>(sent % static_cast<long long>(period)); }
 };
 
-Pattern MakePattern(bool random) {
+constexpr std::size_t kLineBytes = 100;
+
+// lineBytes: 0 for no lines.
+Pattern MakePattern(bool random, std::size_t lineBytes) {
+  const bool lines = lineBytes > 0;
   // Printable and never zero, so the receiver lists every byte as one character in any charset.
   Pattern pattern;
   // A random period of no round size: were it a multiple of the receivers' reads, reads a period
   // apart would be the same text, and a flood would list a few hundred lines over and over.
-  pattern.period = random ? 4 * kChunk + 1 : 26;
+  pattern.period = random ? 4 * kChunk + 1 : lines ? lineBytes : 26;
   pattern.bytes.resize(pattern.period + kChunk);
   std::uint32_t state = 2024;
   for (std::size_t i = 0; i < pattern.bytes.size(); ++i) {
     state = state * 1664525u + 1013904223u;
     const std::size_t cycled = i % pattern.period;
     pattern.bytes[i] = random ? static_cast<char>(' ' + ((state >> 16) % 95)) : static_cast<char>('a' + cycled % 26);
+    if (lines && cycled == lineBytes - 1) pattern.bytes[i] = '\n';
   }
   // The tail repeats the head, so a chunk may start anywhere in the period.
   std::copy(pattern.bytes.begin(), pattern.bytes.begin() + static_cast<long>(kChunk), pattern.bytes.begin() + static_cast<long>(pattern.period));
@@ -94,7 +101,7 @@ int main(int argc, char** argv) {
   const bool serve = argc >= 3 && std::strcmp(argv[1], "serve") == 0;
   const bool connect = argc >= 4 && std::strcmp(argv[1], "connect") == 0;
   if (!serve && !connect) {
-    std::fprintf(stderr, "usage: kd_flooder connect <port> <bytes> [seconds [cycle|random]] | serve <bytes> [cycle|random]\n");
+    std::fprintf(stderr, "usage: kd_flooder connect <port> <bytes> [seconds [cycle|random|lines[:N]]] | serve <bytes> [cycle|random|lines[:N]]\n");
     return 2;
   }
   const long long total = tools::Number(argv[serve ? 2 : 3]);
@@ -106,7 +113,12 @@ int main(int argc, char** argv) {
   timeval stall{kStallSeconds, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
 
-  const Pattern pattern = MakePattern(random);
+  std::size_t lineBytes = 0;
+  if (argc > textArg && std::strncmp(argv[textArg], "lines", 5) == 0) {
+    lineBytes = argv[textArg][5] == ':' ? std::strtoul(argv[textArg] + 6, nullptr, 10) : kLineBytes;
+    if (lineBytes < 1 || lineBytes > kChunk) tools::Fail("lines:N takes 1 to 262144");
+  }
+  const Pattern pattern = MakePattern(random, lineBytes);
   const std::int64_t start = tools::NowNs();
   const std::int64_t stop = seconds > 0 ? start + seconds * 1'000'000'000LL : INT64_MAX;
   long long sent = 0;

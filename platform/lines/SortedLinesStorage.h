@@ -28,8 +28,10 @@ class SortedLinesStorage {
  public:
   static constexpr std::size_t kChunkBytes = SortedLinesChunks::kChunkBytes;
   // Longer lines get an allocation of their own, so that a chunk never loses more than this
-  // at its end when the next line does not fit.
-  static constexpr std::size_t kOwnAllocationBytes = std::size_t{64} << 10;
+  // at its end when the next line does not fit. Above 64 KiB so that a received message's row
+  // (at most 65,536 bytes, then its stamp and prefix) still goes into the reused chunks: rows of
+  // their own allocation touch fresh memory each, which costs a flood at the cap half its rate.
+  static constexpr std::size_t kOwnAllocationBytes = std::size_t{80} << 10;
 
   SortedLinesStorage() = default;
   ~SortedLinesStorage();

@@ -32,10 +32,8 @@ SplitDialogAnswer Shown(QDialog& dialog) {
   }
   for (QSpinBox* number : dialog.findChildren<QSpinBox*>()) shown.fields[Name(number)] = number->text().toStdString();
   for (QComboBox* choice : dialog.findChildren<QComboBox*>()) shown.fields[Name(choice)] = choice->currentText().toStdString();
-  for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) shown.fields[Name(box)] = box->isChecked() ? "true" : "false";
-  for (QLabel* label : dialog.findChildren<QLabel*>()) {
-    if (!label->accessibleName().isEmpty()) shown.fields[Name(label)] = label->text().toStdString();
-  }
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) shown.fields[box->text().toStdString()] = box->isChecked() ? "true" : "false";
+  if (auto* problem = dialog.findChild<QLabel*>(QStringLiteral("Problem"))) shown.fields["problem"] = problem->text().toStdString();
   auto* buttons = dialog.findChild<QDialogButtonBox*>();
   QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
   shown.fields["ok"] = ok && ok->isEnabled() ? "true" : "false";
@@ -62,7 +60,7 @@ void Fill(QDialog& dialog, const std::string& name, const std::string& value) {
     if (Name(choice) == name) choice->setCurrentText(text);
   }
   for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
-    if (Name(box) == name && box->isChecked() != (value == "true")) box->click();
+    if (box->text().toStdString() == name && box->isChecked() != (value == "true")) box->click();
   }
 }
 

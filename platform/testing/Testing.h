@@ -58,7 +58,8 @@ void SetTlsSettingsHandler(TlsSettingsHandler handler);
 // Every Split Into Messages dialog gets the handler's answer: each field named (by its accessible
 // name: "Delimiter", "Hex" as "true" or "false", "Offset", "Size", "Byte order", "Adjust",
 // "Length (bytes)", "Pause (ms)") is typed over or chosen, then the button is pressed. shown has
-// the dialog's fields as they read, "title" its title, and "ok" whether OK can be pressed.
+// the dialog's fields as they read, "title" its title, "ok" whether OK can be pressed, and
+// "problem" what it says of a delimiter that does not read.
 struct SplitDialogAnswer {
   std::map<std::string, std::string> fields;
   int button = IDOK;

@@ -11,7 +11,7 @@
 
 #include "platform/ui/capture/MemoryLimit.h"
 #include "platform/text/SendSettings.h"
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 
 class MessageFramer {
  public:

@@ -15,7 +15,15 @@ constexpr int kReceiveBytes = 64 * 1024;
 ReceivePath::ReceivePath(CAsyncSocket& socket, ConnectionCounts& counts, Owner& owner, std::size_t rowBytes)
     : m_socket(socket), m_counts(counts), m_owner(owner), m_rowBytes(rowBytes), m_pause([this] { ListPaused(); }) {}
 
+ReceivePath::~ReceivePath() { *m_alive = false; }
+
 void ReceivePath::Receive() {
+  // NOTE: a row's listing may open a box, whose loop delivers this socket's notifications again.
+  // The framer is in the middle of its bytes then: the read waits until the feed is done.
+  if (m_feeding) {
+    m_readMissed = true;
+    return;
+  }
   const SplitChoice split = CurrentReceiveSettings().split;
   if (!(split == m_split)) {
     const CAsyncSocket::CloseWatch watch(m_socket);
@@ -34,14 +42,35 @@ void ReceivePath::Receive() {
   m_counts.bytesReceived += static_cast<std::uint64_t>(received);
   ++m_counts.reads;
   _ftime64_s(&m_lastReadAt);
+  if (!Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)))) return;
   const CAsyncSocket::CloseWatch watch(m_socket);
-  // Messages whole within this read carry the stamp of now, the time the row is listed.
-  const bool whole = m_framer->Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
-                                    [&](std::string_view message) { return ListMessage(message, nullptr); });
-  if (!whole || watch.Closed()) return;
   SayImpossibleLength();
   if (watch.Closed()) return;
   if (m_split.kind == SplitKind::Pause && m_framer->HasUnfinished()) m_pause.Start(m_split.pauseMs);
+  // A notification that came while a row's box was open was left for now: read what it told of.
+  if (m_readMissed) {
+    m_readMissed = false;
+    Receive();
+  }
+}
+
+bool ReceivePath::Feed(std::string_view bytes) {
+  const std::shared_ptr<bool> alive = m_alive;
+  const CAsyncSocket::CloseWatch watch(m_socket);
+  // One prefix for all the messages of a read: a line protocol brings hundreds in one.
+  const CString prefix = m_owner.RowPrefix();
+  m_feeding = true;
+  // Messages whole within this read carry the stamp of now, the time the row is listed.
+  const bool whole = m_framer->Feed(bytes, [&](std::string_view message) { return ListMessage(message, nullptr, prefix); });
+  if (!*alive) return false;
+  m_feeding = false;
+  if (whole && !watch.Closed() && !m_endedWhileFeeding) return true;
+  // The connection ended meanwhile: what the framer held is of a stream that is gone.
+  m_endedWhileFeeding = false;
+  m_readMissed = false;
+  m_pause.Stop();
+  m_framer = MakeMessageFramer(m_split);
+  return false;
 }
 
 void ReceivePath::ReceiveByRead(const char* bytes, int received) {
@@ -51,12 +80,13 @@ void ReceivePath::ReceiveByRead(const char* bytes, int received) {
     m_counts.reads += ReceivedPieceCount(received, rowBytes);
   }
   const CAsyncSocket::CloseWatch watch(m_socket);
+  const CString prefix = m_owner.RowPrefix();
   ForEachReceivedPiece(bytes, received, rowBytes, [&](const char* piece, std::size_t size) {
-    return ListMessage(std::string_view(piece, size), nullptr) && !watch.Closed();
+    return ListMessage(std::string_view(piece, size), nullptr, prefix) && !watch.Closed();
   });
 }
 
-bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt) {
+bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt, const CString& prefix) {
   const CAsyncSocket::CloseWatch watch(m_socket);
   if (m_framer) ++m_counts.messages;
   // Each message passes here, and only here, before its row is made.
@@ -64,7 +94,7 @@ bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt)
     m_messageStep(message);
     if (watch.Closed()) return false;
   }
-  CString row(m_owner.RowPrefix());
+  CString row(prefix);
   ReceivedRowMarks marks;
   const int prefixLength = row.GetLength();
   if (AppendReceivedBytes(row, message.data(), message.size())) marks.hexFrom = prefixLength;
@@ -75,20 +105,29 @@ bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt)
 
 void ReceivePath::ListUnfinished() {
   m_impossibleSaid = false;
+  if (m_feeding) {
+    m_endedWhileFeeding = true;
+    return;
+  }
   ListPaused();
 }
 
 void ReceivePath::ListPaused() {
+  if (m_feeding) {
+    m_pause.Start(m_split.pauseMs);
+    return;
+  }
   m_pause.Stop();
   if (!m_framer || !m_framer->HasUnfinished()) return;
   const std::string unfinished = m_framer->TakeUnfinished();
   // Listed after its read: its row carries the time its last byte came.
   const __timeb64 readAt = m_lastReadAt;
-  ListMessage(unfinished, &readAt);
+  ListMessage(unfinished, &readAt, m_owner.RowPrefix());
 }
 
 void ReceivePath::SplitChanged() {
-  const CAsyncSocket::CloseWatch watch(m_socket);
+  // While the framer is in the middle of its bytes, the next read follows the new split.
+  if (m_feeding) return;
   const SplitChoice split = CurrentReceiveSettings().split;
   if (!(split == m_split)) FollowSplit(split);
 }
@@ -104,7 +143,7 @@ void ReceivePath::FollowSplit(const SplitChoice& split) {
   const __timeb64 readAt = m_lastReadAt;
   // A message of the split it was framed by, counted as one even when By Read follows.
   if (!m_framer) ++m_counts.messages;
-  ListMessage(unfinished, &readAt);
+  ListMessage(unfinished, &readAt, m_owner.RowPrefix());
 }
 
 void ReceivePath::SayImpossibleLength() {

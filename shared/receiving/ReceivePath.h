@@ -13,7 +13,7 @@
 
 #include "platform/net/AsyncSocket.h"
 #include "platform/text/CString.h"
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 #include "platform/text/Time.h"
 #include "platform/ui/CallbackTimer.h"
 #include "shared/ConnectionCounts.h"
@@ -43,6 +43,9 @@ class ReceivePath {
 
   // rowBytes: the most one row holds by read.
   ReceivePath(CAsyncSocket& socket, ConnectionCounts& counts, Owner& owner, std::size_t rowBytes);
+  ~ReceivePath();
+  ReceivePath(const ReceivePath&) = delete;
+  ReceivePath& operator=(const ReceivePath&) = delete;
 
   // Reads once from the socket and lists what it completes. By read, a read that brings nothing
   // is one empty row. NOTE: when a row's listing closes or deletes the socket, the rest goes
@@ -60,8 +63,11 @@ class ReceivePath {
   // Makes the framer of the split that applies now, if it differs from the one in use.
   void FollowSplit(const SplitChoice& split);
   void ReceiveByRead(const char* bytes, int received);
+  // Hands a read's bytes to the framer and lists what they complete. False when the connection
+  // ended or this path is gone meanwhile.
+  bool Feed(std::string_view bytes);
   // False when listing the message closed the socket.
-  bool ListMessage(std::string_view message, const __timeb64* readAt);
+  bool ListMessage(std::string_view message, const __timeb64* readAt, const CString& prefix);
   void SayImpossibleLength();
   // The unfinished message as it stands: the peer paused.
   void ListPaused();
@@ -76,4 +82,9 @@ class ReceivePath {
   CCallbackTimer m_pause;
   bool m_impossibleSaid = false;
   MessageStep m_messageStep;
+  // The framer's feed is under way (its bytes are in use), and what came meanwhile.
+  bool m_feeding = false;
+  bool m_readMissed = false;
+  bool m_endedWhileFeeding = false;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // false once destroyed
 };

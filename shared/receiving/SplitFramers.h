@@ -2,7 +2,7 @@
 // The framer of a split choice, one kind of decoder each behind MessageFramer.
 #include <memory>
 
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 #include "shared/receiving/MessageFramer.h"
 
 // None for By Read, where each read is its own rows.

@@ -57,7 +57,7 @@ std::optional<SplitChoice> AskSplitValues(QWidget* parent, SplitKind kind, const
   if (kind == SplitKind::Read) return SplitChoice();
   SplitChoice choice = current.kind == kind ? current : SplitChoice();
   choice.kind = kind;
-  if (kind == SplitKind::Delimiter && choice.delimiter.empty()) choice.delimiter = "\n";
+  if (kind == SplitKind::Delimiter && choice.delimiter.empty()) choice.delimiter.push_back('\n');
 
   QDialog dialog(parent);
   // Tests find the dialog by this name (platform/testing).
@@ -75,12 +75,13 @@ std::optional<SplitChoice> AskSplitValues(QWidget* parent, SplitKind kind, const
     case SplitKind::Delimiter: {
       auto* typed = AddRow(dialog, *form, QStringLiteral("Delimiter"), new QLineEdit(&dialog));
       typed->setText(QString::fromStdString(HexPairs(choice.delimiter)));
-      auto* hex = new QCheckBox(QStringLiteral("Typed as hex (else text with \\n \\r \\t \\0 \\\\ \\xHH)"), &dialog);
+      auto* hex = new QCheckBox(QStringLiteral("Hex"), &dialog);
       hex->setChecked(true);
-      hex->setAccessibleName(QStringLiteral("Hex"));
       form->addRow(hex);
+      form->addRow(new QLabel(QStringLiteral("Hex: pairs such as 0D 0A. Otherwise text, with \\n \\r \\t \\0 \\\\ \\xHH."), &dialog));
+      // Read out as what it says; tests find it by its object name.
       auto* problem = new QLabel(&dialog);
-      problem->setAccessibleName(QStringLiteral("Problem"));
+      problem->setObjectName(QStringLiteral("Problem"));
       form->addRow(problem);
       const auto check = [=] {
         std::string why;

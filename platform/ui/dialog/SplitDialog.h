@@ -7,7 +7,7 @@
 // disabled and says why.
 #include <optional>
 
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 
 class QWidget;
 

@@ -66,7 +66,7 @@ void ReceiveSettingsState::SetForRun(const ReceiveSettingsForRun& settings) {
 QString ReceiveSettingsState::Save() {
   QSettings file(SettingsFilePath(), QSettings::IniFormat);
   file.setValue(kShowAsHexKey, m_remembered.showAsHex);
-  file.setValue(kSplitKey, QString::fromStdString(SplitSpecText(m_remembered.split)));
+  file.setValue(kSplitKey, QString::fromStdString(SplitChoiceText(m_remembered.split)));
   file.sync();
   if (file.status() == QSettings::NoError || m_problemSaid) return QString();
   m_problemSaid = true;

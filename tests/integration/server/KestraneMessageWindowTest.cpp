@@ -92,4 +92,27 @@ TEST_F(KestraneMessageWindowTest, CopyGivesTheRowWhole) {
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), driver.Lines(IDC_RECV_LIST).at(0));
 }
 
+TEST_F(KestraneMessageWindowTest, AHexRowKeptAsideForWantOfMemoryIsStillOneWhenStored) {
+  RunWithOptions({"--hex"});
+  TestPeer peer = Connect(Listen());
+  testing_support::FailLineStores(true);
+  struct StoresWorkAgain {
+    ~StoresWorkAgain() { testing_support::FailLineStores(false); }
+  } storesWorkAgain;
+  peer.SendAll("kept");
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return dialog.m_listenSocket.FindConnection(1)->m_counts.reads == 1; }));
+  EXPECT_EQ(driver.Count(IDC_RECV_LIST), 0);
+  testing_support::FailLineStores(false);
+  peer.SendAll("next");
+  ASSERT_TRUE(driver.WaitForCount(IDC_RECV_LIST, 2));
+  const std::vector<std::string> rows = driver.UntimedLines(IDC_RECV_LIST);
+  for (int index = 0; index < 2; ++index) {
+    EXPECT_TRUE(testing_support::ListRowFixedPitch(driver.Item(IDC_RECV_LIST), index)) << rows[static_cast<std::size_t>(index)];
+  }
+  testing_support::SelectListRow(driver.Item(IDC_RECV_LIST), 0);
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_RECV_LIST), {"Show Message\u2026"}));
+  ASSERT_THAT(testing_support::MessageWindows(), SizeIs(1));
+  EXPECT_EQ(testing_support::MessageWindows()[0].length, "4 bytes");
+}
+
 }  // namespace

@@ -201,6 +201,7 @@ TEST_F(KestraneSplitTest, TheDialogsShowTheChoiceAndADelimiterThatDoesNotReadKee
   EXPECT_EQ(shown[0].fields["Adjust"], "-3");
   EXPECT_EQ(shown[1].fields["Delimiter"], "0A") << "a kind not chosen yet starts from its default";
   EXPECT_EQ(shown[1].fields["ok"], "true");
+  EXPECT_EQ(shown[1].fields["Hex"], "true");
   // The bad delimiter was refused: the dialog was left by Cancel, and the choice stands.
   EXPECT_THAT(testing_support::ContextMenuItems(driver.Item(IDC_RECV_LIST)), Contains("  [x] By Length Field\u2026"));
   EXPECT_THAT(driver.UntimedLines(IDC_LOG_LIST), Contains("Received bytes are split by a 2-byte little-endian length field at offset 4, adjusted by -3."));
@@ -216,6 +217,59 @@ TEST_F(KestraneSplitTest, TheCountsAddMessagesOnlyWhileASplitIsChosen) {
   Choose("By Read");
   const std::string byRead = testing_support::ListRowToolTip(driver.Item(IDC_CLIENT_LIST), 0);
   EXPECT_EQ(byRead.substr(0, byRead.find(" Sent")), "Received 5 bytes in 1 read.");
+}
+
+// A row's handler fails and its error box's loop delivers the connection's end, which deletes
+// the connection while its framer is in the middle of a read: nothing more of it is listed, and
+// nothing touches the connection or its framer again.
+TEST_F(KestraneSplitTest, ConnectionDeletedInsideARowsErrorBoxStopsItsFramer) {
+  RunWithOptions({"--split", "delimiter:0a"});
+  const std::uint16_t port = Listen();
+  TestPeer peer = Connect(port);
+  peer.SendAll("a");
+  testing_support::PumpFor(100);
+  testing_support::SetMessageBoxHandler([&](const testing_support::MessageBoxRecord& box) {
+    driver.boxes.push_back(box);
+    testing_support::FailLineStores(false);
+    peer.Reset();
+    testing_support::PumpUntil([&] { return driver.Count(IDC_CLIENT_LIST) == 0; });
+    return IDOK;
+  });
+  struct StoresWorkAgain {
+    ~StoresWorkAgain() {
+      testing_support::FailLineStores(false);
+      testing_support::SetMessageBoxHandler(nullptr);
+    }
+  } storesWorkAgain;
+  testing_support::FailLineStores(true, 1);
+  peer.SendAll("\nb\nc\n");
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return !driver.boxes.empty() && driver.Count(IDC_CLIENT_LIST) == 0; }));
+  testing_support::PumpFor(100);
+  EXPECT_THAT(driver.UntimedLines(IDC_RECV_LIST), IsEmpty()) << "rows after the failed one, of a connection gone";
+  TestPeer next = Connect(port);
+  next.SendAll("after\n");
+  EXPECT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Client2 message: after\n"));
+}
+
+TEST_F(KestraneSplitTest, EachMessagePassesTheMessageStepBeforeItsRow) {
+  TestPeer peer = Connect(Listen());
+  std::vector<std::string> seen;
+  int rowsBefore = -1;
+  dialog.m_listenSocket.FindConnection(1)->SetMessageStep([&](std::string_view message) {
+    seen.emplace_back(message);
+    rowsBefore = driver.Count(IDC_RECV_LIST);
+  });
+  // By read, each piece of a read that becomes a row.
+  peer.SendAll(std::string(8192 + 10, 'r'));
+  RowsOnceSettled(2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].size() + seen[1].size(), 8202u);
+  Choose("At Delimiter\u2026", {{"Hex", "true"}, {"Delimiter", "0A"}});
+  seen.clear();
+  peer.SendAll("one\ntwo\nthr");
+  RowsOnceSettled(4);
+  EXPECT_EQ(seen, (std::vector<std::string>{"one\n", "two\n"}));
+  EXPECT_EQ(rowsBefore, 3) << "the step runs before the message's row is listed";
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-SplitChoice Spec(const char* text) {
+SplitChoice Split(const char* text) {
   const std::optional<SplitChoice> choice = ParseSplitSpec(text);
   EXPECT_TRUE(choice) << text;
   return choice.value_or(SplitChoice());
@@ -91,7 +91,7 @@ class MessageFramerTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MessageFramerTest, EveryCutIntoTwoReadsGivesTheSameMessages) {
   const Case& c = GetParam();
-  const SplitChoice split = Spec(c.split);
+  const SplitChoice split = Split(c.split);
   const Framed whole = Frame(split, {c.stream});
   EXPECT_EQ(whole.messages, c.messages);
   EXPECT_EQ(whole.unfinished, c.unfinished);
@@ -106,7 +106,7 @@ TEST_P(MessageFramerTest, ByteByByteGivesTheSameMessages) {
   const Case& c = GetParam();
   std::vector<std::string> reads;
   for (const char byte : c.stream) reads.emplace_back(1, byte);
-  const Framed framed = Frame(Spec(c.split), reads);
+  const Framed framed = Frame(Split(c.split), reads);
   EXPECT_EQ(framed.messages, c.messages);
   EXPECT_EQ(framed.unfinished, c.unfinished);
 }
@@ -118,7 +118,7 @@ TEST(MessageFramerVarintTest, FourByteLengthIsReadWhole) {
   // 2,097,152 takes four varint bytes: 80 80 80 01. Over the cap, so it comes in capped pieces.
   const std::string header = Bytes({0x30, 0x80, 0x80, 0x80, 0x01});
   const std::string body(2097152, 'b');
-  const Framed framed = Frame(Spec("length:1:varint:be:0"), {header + body + kMqttDisconnect});
+  const Framed framed = Frame(Split("length:1:varint:be:0"), {header + body + kMqttDisconnect});
   std::size_t total = 0;
   for (const std::string& message : framed.messages) {
     EXPECT_LE(message.size(), kMaxMessageBytes);
@@ -148,7 +148,7 @@ TEST(MessageFramerCapTest, NothingHoldsMoreThanTheCapAndTheNextRowGoesOnFromTher
     for (const std::size_t readSize : {std::size_t{1000}, std::size_t{65536}}) {
       std::vector<std::string> reads;
       for (std::size_t at = 0; at < row.stream.size(); at += readSize) reads.push_back(row.stream.substr(at, readSize));
-      const Framed framed = Frame(Spec(row.split), reads);
+      const Framed framed = Frame(Split(row.split), reads);
       std::vector<std::size_t> sizes;
       std::string joined;
       for (const std::string& message : framed.messages) {
@@ -164,7 +164,7 @@ TEST(MessageFramerCapTest, NothingHoldsMoreThanTheCapAndTheNextRowGoesOnFromTher
 
 TEST(MessageFramerImpossibleTest, ALengthSmallerThanItsHeaderListsTheBytesAsTheyCame) {
   // Each header gives 4 + 2 - 8 = -2 bytes.
-  const std::unique_ptr<MessageFramer> framer = MakeMessageFramer(Spec("length:0:4:be:-8"));
+  const std::unique_ptr<MessageFramer> framer = MakeMessageFramer(Split("length:0:4:be:-8"));
   std::vector<std::string> messages;
   const auto sink = [&](std::string_view message) {
     messages.emplace_back(message);
@@ -183,7 +183,7 @@ TEST(MessageFramerImpossibleTest, ALengthSmallerThanItsHeaderListsTheBytesAsThey
 }
 
 TEST(MessageFramerStopTest, ASinkThatStopsEndsTheFeedAtOnce) {
-  const std::unique_ptr<MessageFramer> framer = MakeMessageFramer(Spec("delimiter:0a"));
+  const std::unique_ptr<MessageFramer> framer = MakeMessageFramer(Split("delimiter:0a"));
   int calls = 0;
   EXPECT_FALSE(framer->Feed("a\nb\nc\n", [&](std::string_view) { return ++calls < 2; }));
   EXPECT_EQ(calls, 2);

@@ -1,5 +1,5 @@
 // The split's text: what --split, the settings file and a profile say, read and written back.
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ struct Good {
   const char* description;
 };
 
-TEST(SplitSpecTest, EachKindReadsAndIsWrittenBackAndDescribed) {
+TEST(SplitChoiceTest, EachKindReadsAndIsWrittenBackAndDescribed) {
   const Good rows[] = {
       {"read", "read", "by read"},
       {"delimiter:0a", "delimiter:0a", "at delimiter 0A"},
@@ -29,13 +29,13 @@ TEST(SplitSpecTest, EachKindReadsAndIsWrittenBackAndDescribed) {
     std::string problem;
     const std::optional<SplitChoice> choice = ParseSplitSpec(row.text, &problem);
     ASSERT_TRUE(choice) << row.text << ": " << problem;
-    EXPECT_EQ(SplitSpecText(*choice), row.canonical);
+    EXPECT_EQ(SplitChoiceText(*choice), row.canonical);
     EXPECT_EQ(SplitDescription(*choice), row.description);
-    EXPECT_EQ(ParseSplitSpec(SplitSpecText(*choice)), choice) << row.text;
+    EXPECT_EQ(ParseSplitSpec(SplitChoiceText(*choice)), choice) << row.text;
   }
 }
 
-TEST(SplitSpecTest, AnythingElseIsRefusedWithWhatIsWrong) {
+TEST(SplitChoiceTest, AnythingElseIsRefusedWithWhatIsWrong) {
   struct Bad {
     const char* text;
     const char* problem;
@@ -68,7 +68,7 @@ TEST(SplitSpecTest, AnythingElseIsRefusedWithWhatIsWrong) {
   }
 }
 
-TEST(SplitSpecTest, ADelimiterIsTypedAsHexOrAsTextWithEscapes) {
+TEST(SplitChoiceTest, ADelimiterIsTypedAsHexOrAsTextWithEscapes) {
   EXPECT_EQ(ParseDelimiter("0D 0a", true), "\r\n");
   EXPECT_EQ(ParseDelimiter("\\r\\n", false), "\r\n");
   EXPECT_EQ(ParseDelimiter("END\\x00\\\\", false), std::string("END\0\\", 5));

@@ -36,7 +36,7 @@ struct SplitChoice {
 // The choice the text names; otherwise none, with what is wrong in one line in *problem.
 std::optional<SplitChoice> ParseSplitSpec(std::string_view text, std::string* problem = nullptr);
 // The text that names the choice, as ParseSplitSpec reads it back.
-std::string SplitSpecText(const SplitChoice& choice);
+std::string SplitChoiceText(const SplitChoice& choice);
 // The choice for the log, after "Received bytes are split ": "by read", "at delimiter 0D 0A", ...
 std::string SplitDescription(const SplitChoice& choice);
 

@@ -1,5 +1,5 @@
 // The split choice and its text form.
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 
 #include <charconv>
 #include <vector>
@@ -155,7 +155,7 @@ std::optional<SplitChoice> ParseSplitSpec(std::string_view text, std::string* pr
   return Refused(problem, kKinds);
 }
 
-std::string SplitSpecText(const SplitChoice& choice) {
+std::string SplitChoiceText(const SplitChoice& choice) {
   switch (choice.kind) {
     case SplitKind::Read:
       break;
