@@ -1,7 +1,7 @@
 // A profile's sections, each checked and applied by the part of the program that owns it.
 #include "shared/StartProfile.h"
 
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/lists/ReceivedList.h"
 #include "platform/ui/sendfield/SendField.h"

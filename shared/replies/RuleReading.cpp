@@ -1,6 +1,6 @@
 #include "shared/replies/RuleReading.h"
 
-#include "platform/text/SplitSpec.h"
+#include "platform/text/SplitChoice.h"
 #include "shared/Timestamp.h"
 #include "shared/profile/ProfileReader.h"
 #include "shared/profile/ProfileWriter.h"
