@@ -44,6 +44,40 @@ struct RepeatSendAnswer {
 using RepeatSendHandler = std::function<RepeatSendAnswer(const RepeatSendAnswer& shown)>;
 void SetRepeatSendHandler(RepeatSendHandler handler);
 
+// The saved messages' dialogs, answered for tests from inside their own loops as a person would.
+// The name box (Save Message…, Rename…): the handler gets the name shown and gives the one to
+// type; an empty answer presses Cancel.
+using MessageNameHandler = std::function<std::string(const std::string& shown)>;
+void SetMessageNameHandler(MessageNameHandler handler);
+// Edit…'s box: the handler gets the text and choices shown and gives those to enter.
+struct SavedMessageTextAnswer {
+  std::string text;
+  bool hex = false;
+  bool escapes = false;
+  std::string lineEnding = "None";  // as the box names it: None, LF, CR LF, CR
+  int button = IDOK;
+};
+using SavedMessageTextHandler = std::function<SavedMessageTextAnswer(const SavedMessageTextAnswer& shown)>;
+void SetSavedMessageTextHandler(SavedMessageTextHandler handler);
+// Edit Saved Messages: the handler drives the open dialog through these steps; it is closed when
+// the handler returns, unless a step closed it already.
+class SavedMessagesSteps {
+ public:
+  virtual ~SavedMessagesSteps() = default;
+  // Each row as its columns: name, bytes, profile.
+  virtual std::vector<std::vector<std::string>> Rows() const = 0;
+  virtual void Select(int row) = 0;
+  // Clicks the button of that text ("&" left out); false when it is missing or disabled.
+  virtual bool Press(const std::string& button) = 0;
+  virtual bool Enabled(const std::string& button) const = 0;
+  // The bytes column's font is a fixed-pitch one.
+  virtual bool BytesInFixedFont() const = 0;
+};
+using SavedMessagesHandler = std::function<void(SavedMessagesSteps& steps)>;
+void SetSavedMessagesHandler(SavedMessagesHandler handler);
+// Alt with a digit, pressed while the window is active, to its focused widget.
+void PressAltDigit(HWND window, int digit);
+
 enum class Key { Enter, Escape, F1, Tab, Up, Down, ShiftF10, Delete };
 // A key pressed while the window is active: it goes to an open menu first, then to a box or
 // file dialog open over the window, then to the window's focused widget.
