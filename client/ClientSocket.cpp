@@ -5,6 +5,7 @@
 #include "platform/ui/Wnd.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
+#include "shared/replies/ReceivedMessage.h"
 
 namespace {
 
@@ -62,4 +63,9 @@ void CClientSocket::OnClose(int nErrorCode) {
 void CClientSocket::ShutdownAndClose() {
   winsock::shutdown(m_hSocket, SD_SEND);
   Close();
+}
+
+void CClientSocket::MessageReceived(std::string_view bytes) {
+  const ReceivedMessage message{this, bytes};
+  SendMessageW(m_hNotifyWnd, WM_MESSAGE_RECEIVED, ReceivedMessageParam(message), 0);
 }

@@ -24,6 +24,7 @@ class CClientSocket : public CConnectionSocket {
   CString RowPrefix() const override;
   void ListRow(const CString& row) override;
   CString NotReadingNotice(std::size_t bytesWaiting) const override;
+  void MessageReceived(std::string_view bytes) override;
 
  private:
   void ShutdownAndClose();

@@ -42,6 +42,7 @@ BOOL CDorvelDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
   ReportSendFieldProblemsIn(m_logList);
+  SetUpReplies(m_recvList);
   m_reconnect.Load();
   m_logList.AddMenuCommand(ID_RECONNECT_AUTOMATICALLY, u"Reconnect Automatically", LMC_SEPARATOR | LMC_CHECKABLE);
   ShowReconnectChoice();

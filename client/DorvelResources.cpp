@@ -6,6 +6,7 @@
 #include "client/Resource.h"
 #include "platform/ui/DialogTemplate.h"
 #include "shared/ProgramResources.h"
+#include "shared/StartProfile.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--connect", nullptr, OptionEffect::Press, IDC_CONNECT, "press Connect once the window is shown"},
     {"--reconnect", nullptr, OptionEffect::Setting, 0,
      "reconnect by itself when the connection ends or fails, for this run"},
+    {"--profile", "FILE", OptionEffect::Setting, 0,
+     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,

@@ -3,6 +3,7 @@
 #include "platform/ui/Wnd.h"
 #include "server/KestraneMessages.h"
 #include "shared/MessageText.h"
+#include "shared/replies/ReceivedMessage.h"
 
 namespace {
 // One row holds at most one read of this size.
@@ -35,4 +36,15 @@ void CClientSocket::OnClose(int /*nErrorCode*/) {
 void CClientSocket::ResetOnClose() {
   const LINGER abortive{1, 0};
   winsock::setsockopt(m_hSocket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abortive), sizeof abortive);
+}
+
+void CClientSocket::MessageReceived(std::string_view bytes) {
+  const ReceivedMessage message{this, bytes};
+  SendMessageW(m_hNotifyWnd, WM_MESSAGE_RECEIVED, ReceivedMessageParam(message), 0);
+}
+
+CString CClientSocket::LogName() const {
+  CString name;
+  name.Format(u"Client%d", m_nClientId);
+  return name;
 }

@@ -20,4 +20,6 @@ class CClientSocket : public CConnectionSocket {
   CString RowPrefix() const override;
   void ListRow(const CString& row) override;
   CString NotReadingNotice(std::size_t bytesWaiting) const override;
+  void MessageReceived(std::string_view bytes) override;
+  CString LogName() const override;
 };

@@ -40,6 +40,7 @@ BOOL CKestraneDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
   ReportSendFieldProblemsIn(m_logList);
+  SetUpReplies(m_recvList);
   m_clientList.AddMenuCommand(ID_CLIENT_DISCONNECT, u"Disconnect", LMC_SEPARATOR | LMC_SELECTION | LMC_DELETEKEY);
   m_clientList.AddMenuCommand(ID_CLIENT_RESET, u"Reset", LMC_SELECTION);
   return TRUE;

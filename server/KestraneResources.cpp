@@ -6,6 +6,7 @@
 #include "server/KestraneApp.h"
 #include "server/Resource.h"
 #include "shared/ProgramResources.h"
+#include "shared/StartProfile.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--address", "A", OptionEffect::FillAddress, IDC_IPADDRESS, "the address to listen on (default 127.0.0.1)"},
     {"--port", "N", OptionEffect::FillText, IDC_PORT, "the port to listen on (default 6868)"},
     {"--listen", nullptr, OptionEffect::Press, IDC_LISTEN, "press Listen once the window is shown"},
+    {"--profile", "FILE", OptionEffect::Setting, 0,
+     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,

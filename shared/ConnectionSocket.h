@@ -3,6 +3,7 @@
 // receive path into rows, what is sent to it through the send path and its queue. Counts what
 // passes. Each program's connection class says only how its rows read and where they go.
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "platform/net/AsyncSocket.h"
@@ -39,6 +40,13 @@ class CConnectionSocket : public CAsyncSocket {
   // What waits is dropped with the connection.
   void Close() override;
 
+  // Expires when this connection ends (Close, or the object's end), so that what was meant for
+  // it later (a delayed reply) can tell it has gone, even where the object lives on for the next.
+  std::weak_ptr<const int> Life() const { return m_life; }
+  // How the log names the connection in a line of its own ("Client3"); empty where there is
+  // only one.
+  virtual CString LogName() const { return CString(); }
+
  protected:
   // rowBytes: the most one received row holds.
   explicit CConnectionSocket(std::size_t rowBytes) : m_receivePath(rowBytes) {}
@@ -52,8 +60,12 @@ class CConnectionSocket : public CAsyncSocket {
   virtual void ListRow(const CString& row) = 0;
   // The log's line when the peer reads so little that a text would pass the queue's bound.
   virtual CString NotReadingNotice(std::size_t bytesWaiting) const = 0;
+  // Hands a received message's bytes to the window, for the replies, after its row.
+  // NOTE: as with ListRow, the window may close or delete this connection meanwhile.
+  virtual void MessageReceived(std::string_view bytes) = 0;
 
  private:
   ReceivePath m_receivePath;
   SendPath m_sendPath;
+  std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };

@@ -11,8 +11,11 @@
 #include "shared/MinimisedIcon.h"
 #include "shared/sending/OutgoingBytes.h"
 #include "shared/sending/OutgoingText.h"
+#include "shared/StartProfile.h"
 #include "shared/Timestamp.h"
 #include "shared/TimestampedLine.h"
+#include "shared/replies/ReceivedMessage.h"
+#include "shared/replies/ReplyCommands.h"
 
 BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
   ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
@@ -20,6 +23,9 @@ BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
   ON_COMMAND(ID_SAVE_MESSAGE, &CMainDialog::OnSaveMessage)
   ON_COMMAND(ID_EDIT_SAVED_MESSAGES, &CMainDialog::OnEditSavedMessages)
   ON_MESSAGE(WM_SENDSAVEDMESSAGE, &CMainDialog::OnSendSavedMessage)
+  ON_MESSAGE(WM_MESSAGE_RECEIVED, &CMainDialog::OnMessageReceived)
+  ON_COMMAND(ID_REPLY_AUTOMATICALLY, &CMainDialog::OnReplyAutomatically)
+  ON_COMMAND(ID_EDIT_REPLIES, &CMainDialog::OnEditReplies)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -126,8 +132,44 @@ void CMainDialog::StartRepeat(std::optional<SavedMessage> message) {
 }
 
 void CMainDialog::OnTimer(UINT_PTR id) {
-  if (id == kRepeatTimer) RepeatBeat();
+  if (id == kRepeatTimer) {
+    RepeatBeat();
+    return;
+  }
+  m_replies.OnTimer(id);
 }
+
+void CMainDialog::SetUpReplies(CListBox& receivedList) {
+  m_pReceivedList = &receivedList;
+  receivedList.AddMenuCommand(ID_REPLY_AUTOMATICALLY, u"Reply Automatically",
+                              LMC_SEPARATOR | LMC_CHECKABLE | LMC_BEFORELAST);
+  receivedList.AddMenuCommand(ID_EDIT_REPLIES, u"Edit Replies\u2026", LMC_BEFORELAST);
+  m_replies.Attach(m_hWnd, [this](const CString& line) { AddTimestampedLine(LogList(), line); });
+  const std::string problem = ApplyProfileOption(m_replies);
+  if (!problem.empty()) {
+    CString line(u"Cannot use the profile: ");
+    line += CString(FromUtf8(problem));
+    AddTimestampedLine(LogList(), line);
+  }
+  ShowReplyChoice();
+}
+
+LRESULT CMainDialog::OnMessageReceived(WPARAM wParam, LPARAM /*lParam*/) {
+  const ReceivedMessage& message = ReceivedMessageOf(wParam);
+  m_replies.Received(*message.connection, message.bytes);
+  return 0;
+}
+
+void CMainDialog::OnReplyAutomatically() {
+  m_replies.Choose(!m_replies.IsOn());
+  ShowReplyChoice();
+}
+
+void CMainDialog::ShowReplyChoice() {
+  if (m_pReceivedList) m_pReceivedList->CheckMenuItem(ID_REPLY_AUTOMATICALLY, m_replies.IsOn());
+}
+
+void CMainDialog::OnEditReplies() {}
 
 void CMainDialog::RepeatBeat() {
   // A beat that comes while the last one's box is open is skipped: that box ends the repeat.

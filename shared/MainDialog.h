@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "shared/ConnectionSocket.h"
+#include "shared/replies/AutoReplies.h"
 #include "shared/sending/DrainingSockets.h"
 #include "shared/sending/RepeatSchedule.h"
 #include "shared/sending/SavedMessageCommands.h"
@@ -38,6 +39,15 @@ class CMainDialog : public CDialogEx {
   // The same with the choices given rather than the field's: a saved message's.
   BOOL SendTypedText(const std::vector<CConnectionSocket*>& connections, const CString& text,
                      const SendSettings& choices);
+  // Receive Message's "Reply Automatically" and "Edit Replies…" before its Clear, the remembered
+  // replies, then --profile's sections for the run (a profile that became unusable since the
+  // start is said in the log).
+  void SetUpReplies(CListBox& receivedList);
+  // A connection's message (WM_MESSAGE_RECEIVED): the replies answer it.
+  LRESULT OnMessageReceived(WPARAM wParam, LPARAM lParam);
+  void OnReplyAutomatically();
+  void OnEditReplies();
+  CAutoReplies& Replies() { return m_replies; }
   // Where connections ended from this side finish sending what waits.
   DrainingSockets& Draining() { return m_draining; }
 
@@ -78,9 +88,13 @@ class CMainDialog : public CDialogEx {
   void SetSendButtonText(LPCWSTR text);
 
   UINT m_sendFieldId;
+  void ShowReplyChoice();
+
   UINT m_sendButtonId;
   SavedMessageCommands m_saved;
   DrainingSockets m_draining;
+  CAutoReplies m_replies;
+  CListBox* m_pReceivedList = nullptr;
   std::optional<RepeatSchedule> m_repeat;  // while a repeat runs
   std::optional<SavedMessage> m_repeatMessage;  // what it sends, when not the field's text
   bool m_inBeat = false;                   // a beat's send (and any box it shows) is under way

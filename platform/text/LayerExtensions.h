@@ -38,6 +38,7 @@ constexpr UINT LMC_SEPARATOR = 0x0001;  // a separator before the item
 constexpr UINT LMC_SELECTION = 0x0002;  // enabled only while an entry is selected
 constexpr UINT LMC_DELETEKEY = 0x0004;  // the Delete key in the list chooses it too
 constexpr UINT LMC_CHECKABLE = 0x0008;  // shows a check mark, which the owner sets (LB_CHECKMENUITEM)
+constexpr UINT LMC_BEFORELAST = 0x0010;  // goes before the menu's last group (Clear), not at its end
 
 // -- Styles: a dialog template entry's style is 64 bits. The low 32 are a Windows window's
 // (WS_ bits in the high word, the control's own bits in the low one, every bit of both taken);

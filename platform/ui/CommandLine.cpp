@@ -186,6 +186,7 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       }
       std::string problem;
       if (ours->check && !ours->check(value, problem)) {
+        if (ours->refusal) return Failed({ours->refusal, " '", value, "': ", problem});
         return Failed({"bad value '", value, "' for ", name, ": ", problem});
       }
       (ours->effect == OptionEffect::Setting ? parsed.settings : parsed.inputs).push_back({ours, std::move(value)});

@@ -24,6 +24,9 @@ struct CommandLineOption {
   // Checks a value when the command line is read: false, with the problem in one line, rejects it.
   // Null when any value will do.
   bool (*check)(const std::string& value, std::string& problem) = nullptr;
+  // How the error line starts when check refuses a value: "cannot read profile" gives
+  // "cannot read profile 'F': <problem>". Null for the usual "bad value 'V' for --name: <problem>".
+  const char* refusal = nullptr;
 };
 
 struct CommandLineSyntax {

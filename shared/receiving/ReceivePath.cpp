@@ -11,7 +11,8 @@ constexpr int kReceiveBytes = 64 * 1024;
 }  // namespace
 
 void ReceivePath::Receive(CAsyncSocket& socket, ConnectionCounts& counts, const CString& prefix,
-                          const std::function<void(const CString& row)>& listRow) {
+                          const std::function<void(const CString& row)>& listRow,
+                          const std::function<void(std::string_view message)>& messageReceived) {
   // Only the bytes the read wrote are looked at, so the buffer is not cleared first; a failed
   // read or the end of the stream gives an empty row.
   std::array<char, kReceiveBytes> buffer;
@@ -27,6 +28,8 @@ void ReceivePath::Receive(CAsyncSocket& socket, ConnectionCounts& counts, const 
     CString row(prefix);
     AppendReceivedBytes(row, bytes, size);
     listRow(row);
+    // By read, each row is a message.
+    if (messageReceived && !watch.Closed()) messageReceived(std::string_view(bytes, size));
     return !watch.Closed();
   });
 }

@@ -5,6 +5,7 @@
 // row's size would cut. The capture sees the read inside the socket's own Receive.
 #include <cstddef>
 #include <functional>
+#include <string_view>
 
 #include "platform/net/AsyncSocket.h"
 #include "platform/text/CString.h"
@@ -20,8 +21,11 @@ class ReceivePath {
   // NOTE: listRow may run a nested loop (an error box) in which the socket is closed or deleted,
   // and this path with it: the rest of the read then goes unlisted, as bytes unread at a close
   // do, and nothing of either is touched again.
+  // Each message, once listed, goes to messageReceived as its bytes (the replies look at it), unless the
+  // connection was closed meanwhile; messageReceived may be empty.
   void Receive(CAsyncSocket& socket, ConnectionCounts& counts, const CString& prefix,
-               const std::function<void(const CString& row)>& listRow);
+               const std::function<void(const CString& row)>& listRow,
+               const std::function<void(std::string_view message)>& messageReceived = nullptr);
 
  private:
   std::size_t m_rowBytes;

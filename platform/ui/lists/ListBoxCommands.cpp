@@ -36,8 +36,17 @@ ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lin
 }
 
 void ListBoxCommands::AddCommand(UINT id, const QString& text, UINT flags) {
-  if (flags & LMC_SEPARATOR) m_menu->addSeparator();
-  QAction* command = m_menu->addAction(text, [this, id] { RunCommand(id); });
+  // Before the separator of the last group, so that Clear, which empties the list, stays last.
+  QAction* before = nullptr;
+  if (flags & LMC_BEFORELAST) {
+    for (QAction* action : m_menu->actions()) {
+      if (action->isSeparator()) before = action;
+    }
+  }
+  if (flags & LMC_SEPARATOR) m_menu->insertSeparator(before);
+  auto* command = new QAction(text, m_menu);
+  m_menu->insertAction(before, command);
+  QObject::connect(command, &QAction::triggered, this, [this, id] { RunCommand(id); });
   command->setData(id);
   command->setCheckable((flags & LMC_CHECKABLE) != 0);
   // A command for the selected entries: a right click picks the entry it acts on.

@@ -32,7 +32,18 @@ void ReceiveSettingsState::Load() {
   const QSettings file(SettingsFilePath(), QSettings::IniFormat);
   // A value that is missing or not understood keeps its default.
   if (file.status() == QSettings::NoError) m_remembered.showAsHex = file.value(kShowAsHexKey, false).toBool();
-  m_settings = WithCommandLine(m_remembered);
+  m_settings = Applying(m_remembered);
+}
+
+ReceiveSettings ReceiveSettingsState::Applying(ReceiveSettings settings) const {
+  if (m_showAsHexForRun) settings.showAsHex = *m_showAsHexForRun;
+  return WithCommandLine(settings);
+}
+
+void ReceiveSettingsState::SetShowAsHexForRun(std::optional<bool> showAsHex) {
+  Load();
+  m_showAsHexForRun = showAsHex;
+  m_settings = Applying(m_remembered);
 }
 
 QString ReceiveSettingsState::Save() {
@@ -57,9 +68,12 @@ QString ReceiveSettingsState::ChooseShowAsHex(bool on) {
 
 void ReceiveSettingsState::Reset() {
   m_loaded = false;
+  m_showAsHexForRun.reset();
   m_problemSaid = false;
 }
 
 }  // namespace ui
 
 ReceiveSettings CurrentReceiveSettings() { return ui::ReceiveSettingsState::Get().Settings(); }
+
+void SetShowAsHexForRun(std::optional<bool> showAsHex) { ui::ReceiveSettingsState::Get().SetShowAsHexForRun(showAsHex); }

@@ -3,6 +3,7 @@
 // options over them, read from the settings file the first time they are needed. A file that
 // cannot be read gives the defaults; one that cannot be written is told once to the caller.
 #include <QString>
+#include <optional>
 
 #include "platform/text/ReceiveSettings.h"
 
@@ -17,6 +18,8 @@ class ReceiveSettingsState {
   // A choice made in the menu: it applies at once and is remembered for later runs. Returns the
   // problem in one line the first time the file cannot be written, an empty text otherwise.
   QString ChooseShowAsHex(bool on);
+  // See SetShowAsHexForRun.
+  void SetShowAsHexForRun(std::optional<bool> showAsHex);
 
   // Forgets what was read, so the file (and command line) is read again: for tests of more than
   // one run in one process.
@@ -25,10 +28,12 @@ class ReceiveSettingsState {
  private:
   void Load();
   QString Save();
+  ReceiveSettings Applying(ReceiveSettings remembered) const;
 
   bool m_loaded = false;
   ReceiveSettings m_remembered;  // what the settings file holds
-  ReceiveSettings m_settings;    // what applies: the remembered ones with the command line over them
+  ReceiveSettings m_settings;    // what applies: the remembered ones, the run's, then the command line
+  std::optional<bool> m_showAsHexForRun;
   bool m_problemSaid = false;
 };
 
