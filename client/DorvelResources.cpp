@@ -46,15 +46,15 @@ constexpr CommandLineOption kOptions[] = {
     {"--reconnect", nullptr, OptionEffect::Setting, 0,
      "reconnect by itself when the connection ends or fails, for this run"},
     {"--profile", "FILE", OptionEffect::Setting, 0,
-     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "use the choices, replies and saved messages of the profile FILE (JSON) for this run", CheckProfileOption,
      "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP client for trying out connections by hand: it connects to one server, shows what it\n"
     "sends and sends typed text to it, once or on a beat (\"Repeat Send...\" in the send field's\n"
-    "menu). \"Reconnect Automatically\" in the log's menu, or --reconnect, keeps it with a server\n"
-    "that restarts.",
+    "menu) or as saved messages (by name, or Alt+1 to Alt+9). \"Reconnect Automatically\" in the\n"
+    "log's menu, or --reconnect, keeps it with a server that restarts.",
     kOptions, std::size(kOptions)};
 
 }  // namespace

@@ -49,14 +49,15 @@ constexpr CommandLineOption kOptions[] = {
     {"--port", "N", OptionEffect::FillText, IDC_PORT, "the port to listen on (default 6868)"},
     {"--listen", nullptr, OptionEffect::Press, IDC_LISTEN, "press Listen once the window is shown"},
     {"--profile", "FILE", OptionEffect::Setting, 0,
-     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "use the choices, replies and saved messages of the profile FILE (JSON) for this run", CheckProfileOption,
      "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP server for trying out connections by hand: it lists the clients that connect, shows\n"
     "what they send, sends typed text to those selected, once or on a beat (\"Repeat Send...\" in\n"
-    "the send field's menu), and ends or resets them from the list's menu.",
+    "the send field's menu), sends saved messages by name or Alt+1 to Alt+9, and ends or resets\n"
+    "them from the list's menu.",
     kOptions, std::size(kOptions)};
 
 }  // namespace

@@ -96,6 +96,8 @@ BOOL CMainDialog::SendTypedText(const std::vector<CConnectionSocket*>& connectio
 BOOL CMainDialog::OnInitDialog() {
   CDialogEx::OnInitDialog();
   m_saved.Load();
+  ProfileRunMessages run = ProfileMessagesOption();
+  if (!run.messages.empty()) m_saved.AddRunMessages(std::move(run.profileName), std::move(run.messages));
   return TRUE;
 }
 

@@ -5,6 +5,11 @@
 #include "platform/ui/dialog/SavedMessageTextDialog.h"
 #include "platform/ui/dialog/SavedMessagesDialog.h"
 #include "platform/ui/sendfield/SavedMessageMenu.h"
+#include "platform/net/ErrorIds.h"
+#include "platform/ui/lists/ReplacingFile.h"
+#include "shared/profile/ProfileReader.h"
+#include "shared/profile/ProfileWriter.h"
+#include "shared/sending/ProfileMessages.h"
 #include "shared/sending/SavedMessagesForm.h"
 
 void SavedMessageCommands::Load() {
@@ -70,6 +75,8 @@ void SavedMessageCommands::Edit() {
     if (moved != row) Keep();
     return moved;
   };
+  actions.importFile = [this](const std::string& path) { return Import(path); };
+  actions.exportFile = [this](const std::string& path) { return Export(path); };
   CSavedMessagesDialog dialog(&m_owner, std::move(actions));
   if (dialog.DoModal() != CSavedMessagesDialog::kRepeat) return;
   if (const SavedMessage* message = m_messages.At(dialog.m_nRepeat); message && m_hooks.repeat) {
@@ -123,4 +130,36 @@ void SavedMessageCommands::ShowMenu() {
   std::vector<CString> names;
   for (std::size_t i = 0; i < m_messages.Count(); ++i) names.emplace_back(m_messages.At(i)->name);
   SetSavedMessageMenu(std::move(names), m_messages.Own().size(), CString(m_messages.RunName()));
+}
+
+CString SavedMessageCommands::Import(const std::string& path) {
+  const ProfileReading reading = ReadProfileFile(path);
+  std::string refusal = reading.refusal;
+  ProfileMessagesReading messages;
+  if (refusal.empty() && !reading.profile.messages) refusal = "it has no \"messages\" section";
+  if (refusal.empty()) {
+    messages = ReadProfileMessages(*reading.profile.messages);
+    refusal = messages.refusal;
+  }
+  if (!refusal.empty()) return CString(FromUtf8("Cannot import " + path + ": " + refusal));
+  bool changed = false;
+  for (SavedMessage& message : messages.messages) {
+    if (m_messages.FindOwn(message.name)) {
+      CString question;
+      question.Format(u"A saved message named \"%s\" exists already. Replace it?", CString(message.name));
+      if (m_owner.MessageBox(question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
+    }
+    m_messages.Save(std::move(message));
+    changed = true;
+  }
+  if (changed) Keep();
+  return CString();
+}
+
+CString SavedMessageCommands::Export(const std::string& path) {
+  Profile profile;
+  profile.messages = ToProfileMessages(m_messages.Own());
+  ui::ReplacingFile file(path);
+  if (file.Open() && file.Write(WriteProfile(profile)) && file.Commit()) return CString();
+  return CString(FromUtf8("Cannot export to " + path + ": ")) + CString(net::ErrnoText(file.Error()));
 }

@@ -38,6 +38,10 @@ class SavedMessageCommands {
   // index then), or cancels (false). `self` is the message being renamed, whose own name is free.
   bool AskName(const CString& caption, CString& name, std::optional<std::size_t> self);
   void Rename(std::size_t index);
+  // Import… and Export…: a profile's "messages" section, read into the own messages (a name in
+  // use is replaced only when the person says so) or written from them. The problem, or empty.
+  CString Import(const std::string& path);
+  CString Export(const std::string& path);
   void EditText(std::size_t index);
   // Writes the own messages to the settings file and shows them all in the menu.
   void Keep();

@@ -60,3 +60,17 @@ QString AskSaveFileName(QWidget* parent, const QString& caption) {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+QString AskOpenFileName(QWidget* parent, const QString& caption) {
+  QFileDialog dialog(parent, caption);
+  Prepare(dialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+}  // namespace ui

@@ -4,11 +4,14 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/ui/Text.h"
+#include "platform/ui/dialog/FileDialogs.h"
+#include "platform/ui/dialog/MessageBoxes.h"
 #include "platform/ui/dialog/ModalParent.h"
 
 namespace {
@@ -119,15 +122,25 @@ int CSavedMessagesDialog::DoModal() {
     m_nRepeat = static_cast<std::size_t>(selected());
     dialog.done(kRepeat);
   });
-  const auto onFile = [&](Button& button, const std::function<void()>& action) {
-    QObject::connect(button.widget, &QPushButton::clicked, &dialog, [&, action] {
+  using FileAction = std::function<CString(const std::string&)>;
+  const auto onFile = [&](Button& button, const FileAction& action, bool reading) {
+    QObject::connect(button.widget, &QPushButton::clicked, &dialog, [&, action, reading] {
       if (!action) return;
-      action();
+      const QString caption = reading ? QStringLiteral("Import Saved Messages") : QStringLiteral("Export Saved Messages");
+      const QString path = reading ? ui::AskOpenFileName(&dialog, caption) : ui::AskSaveFileName(&dialog, caption);
+      if (path.isEmpty()) return;
+      const CString problem = action(path.toStdString());
+      if (!problem.IsEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, ui::ToQString(ui::ApplicationName().view()), ui::ToQString(problem.view()),
+                        QMessageBox::Ok, &dialog);
+        box.setWindowModality(Qt::WindowModal);
+        box.exec();
+      }
       refresh(selected());
     });
   };
-  onFile(import, m_actions.importFile);
-  onFile(exportButton, m_actions.exportFile);
+  onFile(import, m_actions.importFile, true);
+  onFile(exportButton, m_actions.exportFile, false);
   QObject::connect(close.widget, &QPushButton::clicked, &dialog, &QDialog::reject);
 
   auto* layout = new QHBoxLayout(&dialog);

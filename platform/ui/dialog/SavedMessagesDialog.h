@@ -6,6 +6,7 @@
 // window's Stop can be reached while the repeat runs.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/text/CString.h"
@@ -31,9 +32,11 @@ class CSavedMessagesDialog {
     std::function<void(std::size_t row)> remove;
     // One place up (-1) or down (+1); returns the row's index afterwards.
     std::function<std::size_t(std::size_t row, int step)> move;
-    // Null leaves the button disabled.
-    std::function<void()> importFile;
-    std::function<void()> exportFile;
+    // Import… and Export…: the dialog asks for the file, the program reads or writes it and
+    // gives the problem in a line (shown in a box over the dialog), or an empty text. Null
+    // leaves the button disabled.
+    std::function<CString(const std::string& path)> importFile;
+    std::function<CString(const std::string& path)> exportFile;
   };
 
   CSavedMessagesDialog(CWnd* owner, Actions actions) : m_pOwner(owner), m_actions(std::move(actions)) {}
