@@ -56,7 +56,9 @@ QString ItemText(const QAction* action) {
 void ListItems(const QMenu* menu, const QString& indent, std::vector<std::string>& items) {
   for (const QAction* action : menu->actions()) {
     if (action->isSeparator()) {
-      items.push_back((indent + u'-').toStdString());
+      // A section's separator carries its heading.
+      const QString heading = action->text().isEmpty() ? QString() : u' ' + ItemText(action);
+      items.push_back((indent + u'-' + heading).toStdString());
       continue;
     }
     const QString mark = action->isChecked() ? QStringLiteral("[x] ") : QString();

@@ -91,7 +91,7 @@ void ForgetSendFieldState();
 // The same for Receive Message's settings.
 void ForgetReceiveSettings();
 // Opens the control's context menu as the Menu key does and reads its items: each as its text
-// ("&" removed), "-" for a separator, a submenu's items indented under it as "  text", and a
+// ("&" removed), "-" for a separator ("- heading" for a section's), a submenu's items indented under it as "  text", and a
 // checked item marked "[x] ". The menu is closed again.
 std::vector<std::string> ContextMenuItems(HWND control);
 // Opens the control's context menu and chooses the item at the path of texts (a submenu's text,

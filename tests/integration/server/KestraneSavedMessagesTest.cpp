@@ -1,11 +1,15 @@
 // Saved messages in Kestrane: saved from the send field with the choices in force, sent by the
 // submenu or Alt+1 to Alt+9 through the one road Send takes, edited in their dialog, and kept.
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "platform/testing/Testing.h"
+#include "platform/ui/CommandLine.h"
 #include "server/KestraneApp.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/SendFieldFolders.h"
+#include "shared/profile/ProfileReader.h"
 #include "tests/support/Waits.h"
 
 using ::testing::ElementsAre;
@@ -29,6 +33,7 @@ class KestraneSavedMessagesTest : public FreshFolders, public KestraneTest {
     testing_support::SetSavedMessageTextHandler(nullptr);
     testing_support::SetSavedMessagesHandler(nullptr);
     testing_support::SetRepeatSendHandler(nullptr);
+    testing_support::SetFileDialogHandler(nullptr);
   }
 
   // Types the text with the choices given (a run with those options) and saves it by that name.
@@ -272,4 +277,120 @@ TEST_F(KestraneSavedMessagesTest, ARestartKeepsTheMessagesTheirOrderAndChoices) 
   testing_support::PressAltDigit(next.m_hWnd, 1);
   testing_support::PressAltDigit(next.m_hWnd, 2);
   EXPECT_EQ(peer.WaitToReceive(13), "hi\r  blanks  ");
+}
+
+namespace {
+
+std::string ProfilePath(const char* name) {
+  return (std::filesystem::path(__FILE__).parent_path() / "../../../profiles" / name).lexically_normal().string();
+}
+
+std::string WriteFile(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << text;
+  return path;
+}
+
+}  // namespace
+
+TEST_F(KestraneSavedMessagesTest, AProfilesMessagesComeAfterTheOwnUnderItsNameForThatRunOnly) {
+  Save("own", "own");
+  dialog.DestroyWindow();
+  folders.NextRun(KestraneResources().commandLine, {"--profile", ProfilePath("mqtt-broker.json")});
+  {
+    CKestraneDlg run;
+    DialogDriver runDriver(run);
+    EXPECT_THAT(SavedMessagesItems(runDriver.Item(IDC_SEND_TEXT)),
+                ElementsAre("own", "- MQTT broker stub", "PUBLISH hello to test"));
+    runDriver.Type(IDC_PORT, "0");
+    runDriver.Click(IDC_LISTEN);
+    CString address;
+    UINT port = 0;
+    ASSERT_TRUE(run.m_listenSocket.GetSockName(address, port));
+    TestPeer peer = TestPeer::ConnectTo(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(runDriver.WaitForCount(IDC_CLIENT_LIST, 1));
+    testing_support::SelectListRow(runDriver.Item(IDC_CLIENT_LIST), 0);
+    testing_support::PressAltDigit(run.m_hWnd, 2);
+    EXPECT_EQ(peer.WaitToReceive(13), std::string("\x30\x0B\x00\x04testhello", 13));
+
+    bool ran = false;
+    testing_support::SetSavedMessagesHandler([&](SavedMessagesSteps& steps) {
+      ran = true;
+      const auto rows = steps.Rows();
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_EQ(rows[1], (std::vector<std::string>{"PUBLISH hello to test", "30 0B 00 04 74 65 73 74 68 65 6C 6C 6F",
+                                                   "MQTT broker stub"}));
+      steps.Select(1);
+      EXPECT_TRUE(steps.Enabled("Send"));
+      EXPECT_TRUE(steps.Enabled("Repeat\u2026"));
+      for (const char* own : {"Edit\u2026", "Rename\u2026", "Remove", "Move Up", "Move Down"}) {
+        EXPECT_FALSE(steps.Enabled(own)) << own << ": the profile's are the run's";
+      }
+    });
+    ASSERT_TRUE(testing_support::ChooseFromContextMenu(runDriver.Item(IDC_SEND_TEXT), {"Edit Saved Messages\u2026"}));
+    ASSERT_TRUE(testing_support::WaitFor("the dialog", [&] { return ran; }));
+  }
+  folders.NextRun(KestraneResources().commandLine, {});
+  CKestraneDlg later;
+  DialogDriver laterDriver(later);
+  EXPECT_THAT(SavedMessagesItems(laterDriver.Item(IDC_SEND_TEXT)), ElementsAre("own")) << "nothing of it is kept";
+}
+
+TEST_F(KestraneSavedMessagesTest, ExportWritesTheMessagesSectionAndImportReadsItBackRefusingABadEntryByItsPlace) {
+  Save("68 69", "hi", {"--send-hex"});
+  Save("a\\r\\n", "line", {"--escapes", "--line-ending", "lf"});
+  std::vector<std::string> questions;
+  testing_support::SetMessageBoxHandler([&](const testing_support::MessageBoxRecord& box) {
+    questions.push_back(ToUtf8(box.text.view()));
+    return (box.type & 0x0F) == MB_YESNO ? IDYES : IDOK;
+  });
+  const std::string exported = folders.ConfigFolder() + "/exported.json";
+  std::vector<std::string> paths = {exported};
+  testing_support::SetFileDialogHandler([&] {
+    const std::string path = paths.front();
+    paths.erase(paths.begin());
+    return path;
+  });
+  InDialog([](SavedMessagesSteps& steps) { EXPECT_TRUE(steps.Press("Export\u2026")); });
+  const ProfileReading written = ReadProfileFile(exported);
+  ASSERT_EQ(written.refusal, "");
+  ASSERT_TRUE(written.profile.messages.has_value());
+  ASSERT_EQ(written.profile.messages->size(), 2u);
+  EXPECT_EQ((*written.profile.messages)[1].text, u"a\\r\\n");
+  EXPECT_TRUE((*written.profile.messages)[1].escapes);
+  EXPECT_EQ((*written.profile.messages)[1].lineEnding, LineEnding::Lf);
+
+  const std::string bad = WriteFile(folders.ConfigFolder() + "/bad.json", R"({"profile": 1, "messages": [
+      {"name": "new", "text": "x"}, {"name": "broken", "hex": true, "text": "Z1"}]})");
+  const std::string good = WriteFile(folders.ConfigFolder() + "/good.json", R"({"profile": 1, "messages": [
+      {"name": "hi", "text": "replaced"}, {"name": "new", "text": "added", "lineEnding": "crlf"}]})");
+  paths = {bad, good};
+  InDialog([](SavedMessagesSteps& steps) {
+    EXPECT_TRUE(steps.Press("Import\u2026"));
+    EXPECT_EQ(steps.Rows().size(), 2u) << "a bad entry brings nothing in";
+    EXPECT_TRUE(steps.Press("Import\u2026"));
+    EXPECT_EQ(steps.Rows().size(), 3u);
+  });
+  EXPECT_THAT(questions, ElementsAre("Cannot import " + bad + ": messages[1].text: Bad hex at character 1: Z",
+                                     "A saved message named \"hi\" exists already. Replace it?"));
+  EXPECT_THAT(SavedMessagesItems(), ElementsAre("hi", "line", "new"));
+  testing_support::SetFileDialogHandler(nullptr);
+
+  TestPeer peer = Connect(Listen());
+  SelectClient("1: ");
+  testing_support::PressAltDigit(dialog.m_hWnd, 1);
+  testing_support::PressAltDigit(dialog.m_hWnd, 3);
+  EXPECT_EQ(peer.WaitToReceive(15), "replacedadded\r\n");
+}
+
+TEST_F(KestraneSavedMessagesTest, AProfileWithABadMessageIsRefusedAtStartByItsPlace) {
+  const std::string bad = WriteFile(folders.ConfigFolder() + "/bad.json",
+                                    R"({"profile": 1, "messages": [{"name": "a", "text": "1"}, {"name": "a", "text": "2"}]})");
+  std::vector<std::string> words = {"kestrane", "--profile", bad};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  const ParsedCommandLine parsed =
+      ParseCommandLine(KestraneResources().commandLine, static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(parsed.request, ParsedCommandLine::Request::Error);
+  EXPECT_EQ(parsed.error, "cannot read profile '" + bad + "': messages[1].name: 'a' is taken already");
 }
