@@ -1,6 +1,9 @@
 // The saved messages' dialogs answered for tests: read, typed into and pressed from inside each
 // dialog's own loop, as a person would.
+#include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -156,6 +159,37 @@ void SetSavedMessageTextHandler(SavedMessageTextHandler handler) {
 
 void SetSavedMessagesHandler(SavedMessagesHandler handler) {
   AnswererOf<SavedMessagesHandler>(AnswerSavedMessages).SetHandler(std::move(handler));
+}
+
+std::vector<std::string> SubmenuAccessibleItems(HWND control, const std::string& submenu) {
+  std::vector<std::string> items;
+  ui::Window* found = ui::Lookup(control);
+  QWidget* widget = found ? found->Widget() : nullptr;
+  if (!widget) return items;
+  const QPoint centre = widget->rect().center();
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, widget->mapToGlobal(centre));
+  QApplication::sendEvent(widget, &request);
+  QMenu* menu = nullptr;
+  PumpUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000);
+  if (!menu) return items;
+  for (QAction* action : menu->actions()) {
+    QMenu* sub = action->menu();
+    if (!sub || Plain(action->text()) != QString::fromStdString(submenu)) continue;
+    // Its items' accessible objects exist once the submenu has laid them out.
+    sub->ensurePolished();
+    sub->adjustSize();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sub);
+    for (int i = 0; list && i < list->childCount(); ++i) {
+      QAccessibleInterface* item = list->child(i);
+      if (!item || item->role() == QAccessible::Separator) continue;
+      QString text = item->text(QAccessible::Name);
+      const QString key = item->text(QAccessible::Accelerator);
+      if (!key.isEmpty()) text += u'\t' + key;
+      items.push_back(text.toStdString());
+    }
+  }
+  menu->close();
+  return items;
 }
 
 void PressAltDigit(HWND window, int digit) {

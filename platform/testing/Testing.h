@@ -75,6 +75,9 @@ class SavedMessagesSteps {
 };
 using SavedMessagesHandler = std::function<void(SavedMessagesSteps& steps)>;
 void SetSavedMessagesHandler(SavedMessagesHandler handler);
+// The items of the control's context menu's submenu of that text as assistive technology reads
+// them: each as its accessible name, then a tab and its key where it has one ("ping\tAlt+1").
+std::vector<std::string> SubmenuAccessibleItems(HWND control, const std::string& submenu);
 // Alt with a digit, pressed while the window is active, to its focused widget.
 void PressAltDigit(HWND window, int digit);
 

@@ -266,6 +266,9 @@ TEST_F(KestraneSavedMessagesTest, ARestartKeepsTheMessagesTheirOrderAndChoices) 
   CKestraneDlg next;
   DialogDriver nextDriver(next);
   EXPECT_THAT(SavedMessagesItems(nextDriver.Item(IDC_SEND_TEXT)), ElementsAre("hex hi", "blanks & more \u00e9"));
+  EXPECT_THAT(testing_support::SubmenuAccessibleItems(nextDriver.Item(IDC_SEND_TEXT), "Saved Messages"),
+              ElementsAre("hex hi\tAlt+1", "blanks & more \u00e9\tAlt+2"))
+      << "named by the message names, with their keys";
   nextDriver.Type(IDC_PORT, "0");
   nextDriver.Click(IDC_LISTEN);
   CString address;
