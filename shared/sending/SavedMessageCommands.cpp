@@ -5,7 +5,6 @@
 #include "platform/ui/dialog/SavedMessageTextDialog.h"
 #include "platform/ui/dialog/SavedMessagesDialog.h"
 #include "platform/ui/sendfield/SavedMessageMenu.h"
-#include "platform/net/ErrorIds.h"
 #include "platform/ui/lists/ReplacingFile.h"
 #include "shared/profile/ProfileReader.h"
 #include "shared/profile/ProfileWriter.h"
@@ -23,6 +22,13 @@ void SavedMessageCommands::AddRunMessages(std::u16string profileName, std::vecto
 }
 
 void SavedMessageCommands::Save(const CString& text, const SendSettings& choices) {
+  // A text Send would refuse is refused now, as Send says it: kept, it could never go, and an
+  // export of it would be refused by the import.
+  const CString refusal = MakeOutgoingBytes(text, choices).refusal;
+  if (!refusal.IsEmpty()) {
+    m_owner.MessageBox(refusal, nullptr, MB_OK);
+    return;
+  }
   CString name;
   if (!AskName(u"Save Message", name, std::nullopt)) return;
   m_messages.Save(MakeSavedMessage(std::u16string(name.view()), std::u16string(text.view()), choices));
@@ -161,5 +167,5 @@ CString SavedMessageCommands::Export(const std::string& path) {
   profile.messages = ToProfileMessages(m_messages.Own());
   ui::ReplacingFile file(path);
   if (file.Open() && file.Write(WriteProfile(profile)) && file.Commit()) return CString();
-  return CString(FromUtf8("Cannot export to " + path + ": ")) + CString(net::ErrnoText(file.Error()));
+  return CString(FromUtf8("Cannot export to " + path + ": ")) + CString(file.Reason());
 }

@@ -25,8 +25,9 @@ class SavedMessageCommands {
   void AddRunMessages(std::u16string profileName, std::vector<SavedMessage> messages);
   const SavedMessages& Messages() const { return m_messages; }
 
-  // Save Message…: asks for a name (one in use is replaced only when the person says so) and
-  // keeps the text as typed with the choices given.
+  // Save Message…: a text Send would refuse is refused in the same box; otherwise asks for a name
+  // (one in use is replaced only when the person says so) and keeps the text as typed with the
+  // choices given.
   void Save(const CString& text, const SendSettings& choices);
   // The message at the menu's index, sent at once; FALSE when there is none or it was refused.
   BOOL Send(std::size_t index);

@@ -133,7 +133,7 @@ TEST_F(KestraneSavedMessagesTest, AltOneSendsASavedHexMessageExactlyToTwoSelecte
   EXPECT_EQ(first.WaitToReceive(expected.size() + 1, 200), expected);
 }
 
-TEST_F(KestraneSavedMessagesTest, WithNoClientSelectedTheSubmenuAndTheKeyGiveTheBoxAndSendNothing) {
+TEST_F(KestraneSavedMessagesTest, WithNoClientSelectedTheSubmenuAndTheKeyGiveTheBoxAndABadTextIsNotSaved) {
   const std::uint16_t port = Listen();
   TestPeer peer = Connect(port);
   Save("ping", "ping");
@@ -143,12 +143,19 @@ TEST_F(KestraneSavedMessagesTest, WithNoClientSelectedTheSubmenuAndTheKeyGiveThe
   EXPECT_THAT(driver.BoxTexts(), ElementsAre("Please select one client!", "Please select one client!"));
   EXPECT_EQ(peer.WaitToReceive(1, 200), "");
 
-  // A text its own choices refuse is refused as Send refuses it.
-  SelectClient("1: ");
-  Save("4G", "bad hex", {"--send-hex"});
-  testing_support::PressAltDigit(dialog.m_hWnd, 2);
+  // A text its choices refuse is refused as Send refuses it, before any name is asked.
+  folders.NextRun(KestraneResources().commandLine, {"--send-hex"});
+  driver.Type(IDC_SEND_TEXT, "4G");
+  bool asked = false;
+  testing_support::SetMessageNameHandler([&](const std::string&) {
+    asked = true;
+    return std::string("bad hex");
+  });
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_SEND_TEXT), {"Save Message\u2026"}));
+  ASSERT_TRUE(testing_support::WaitFor("the refusal", [&] { return driver.boxes.size() == 3; }));
   EXPECT_EQ(driver.BoxTexts().back(), "Bad hex at character 2: G");
-  EXPECT_EQ(peer.WaitToReceive(1, 200), "");
+  EXPECT_FALSE(asked);
+  EXPECT_THAT(SavedMessagesItems(), ElementsAre("ping"));
 }
 
 TEST_F(KestraneSavedMessagesTest, ANameInUseIsReplacedOnlyWhenThePersonSaysSo) {
