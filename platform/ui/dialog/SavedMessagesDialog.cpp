@@ -88,6 +88,7 @@ int CSavedMessagesDialog::DoModal() {
     }
     list->setColumnHidden(kProfile, !anyProfile);
     list->resizeColumnToContents(kName);
+    list->resizeColumnToContents(kBytes);
     if (!rows.empty()) {
       const int row = std::clamp(select, 0, static_cast<int>(rows.size()) - 1);
       list->setCurrentItem(list->topLevelItem(row));
