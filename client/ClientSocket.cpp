@@ -1,6 +1,7 @@
 #include "client/ClientSocket.h"
 
 #include "client/DorvelMessages.h"
+#include "platform/text/LayerExtensions.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 #include "shared/FormatSocketError.h"
@@ -40,8 +41,10 @@ void CClientSocket::ReportConnectFailure(int errorCode) {
 
 CString CClientSocket::RowPrefix() const { return u"Server message: "; }
 
-void CClientSocket::ListRow(const CString& row) {
-  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(row), 0);
+void CClientSocket::ListRow(const CString& row, const ReceivedRowMarks& marks) {
+  // A text row of now goes as it always has, with lParam 0.
+  const LPARAM details = marks.Plain() ? 0 : reinterpret_cast<LPARAM>(&marks);
+  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(row), details);
 }
 
 CString CClientSocket::NotReadingNotice(std::size_t bytesWaiting) const {
@@ -50,7 +53,19 @@ CString CClientSocket::NotReadingNotice(std::size_t bytesWaiting) const {
   return text;
 }
 
+CString CClientSocket::ImpossibleLengthNotice(long long length) const {
+  CString text;
+  text.Format(u"Server: length field gives %d bytes; listed as received.", static_cast<int>(length));
+  return text;
+}
+
+// Not WM_LOG_MESSAGE: its lParam tells the window the connection's state, and the window then
+// shows its fields again, which would take back a text being typed.
+void CClientSocket::LogNotice(const CString& text) { SendMessageW(m_hNotifyWnd, WM_LAYER_NOTICE, TextParam(text), 0); }
+
 void CClientSocket::OnClose(int nErrorCode) {
+  // What the split held of the last message is listed before the end is.
+  ListUnfinishedMessage();
   CString text;
   if (nErrorCode != 0)
     text.Format(u"Client socket close error, error code:%d.", nErrorCode);

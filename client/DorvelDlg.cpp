@@ -68,8 +68,8 @@ LRESULT CDorvelDlg::OnLogMessage(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  AddTimestampedLine(m_recvList, MessageText(wParam));
+LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM lParam) {
+  AddReceivedLine(m_recvList, MessageText(wParam), reinterpret_cast<const ReceivedRowMarks*>(lParam));
   return 0;
 }
 
@@ -94,6 +94,8 @@ void CDorvelDlg::OnBnClickedConnect() {
     return;
   }
 
+  // What the split held of the last message is listed before the end.
+  m_clientSocket.ListUnfinishedMessage();
   // What waits still goes, before the end of the stream.
   m_clientSocket.EndSending(Draining());
   m_clientSocket.Close();
@@ -116,6 +118,11 @@ BOOL CDorvelDlg::SendText(const CString& text, const SendSettings& choices) {
   if (m_bConnected) connections.push_back(&m_clientSocket);
   const BOOL sent = SendTypedText(connections, text, choices);
   return sent && m_bConnected;
+}
+
+std::vector<CConnectionSocket*> CDorvelDlg::OpenConnections() {
+  if (m_clientSocket.m_hSocket == INVALID_SOCKET) return {};
+  return {&m_clientSocket};
 }
 
 void CDorvelDlg::OnReconnectAutomatically() {

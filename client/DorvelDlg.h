@@ -36,6 +36,7 @@ class CDorvelDlg : public CMainDialog {
   void OnBnClickedSend();
   BOOL SendNow() override;
   BOOL SendText(const CString& text, const SendSettings& choices) override;
+  std::vector<CConnectionSocket*> OpenConnections() override;
   void OnReconnectAutomatically();
   void OnTimer(UINT_PTR id);
 

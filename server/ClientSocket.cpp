@@ -18,8 +18,10 @@ CString CClientSocket::RowPrefix() const {
   return prefix;
 }
 
-void CClientSocket::ListRow(const CString& row) {
-  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(row), 0);
+void CClientSocket::ListRow(const CString& row, const ReceivedRowMarks& marks) {
+  // A text row of now goes as it always has, with lParam 0.
+  const LPARAM details = marks.Plain() ? 0 : reinterpret_cast<LPARAM>(&marks);
+  SendMessageW(m_hNotifyWnd, WM_RECV_MESSAGE, TextParam(row), details);
 }
 
 CString CClientSocket::NotReadingNotice(std::size_t bytesWaiting) const {
@@ -27,6 +29,14 @@ CString CClientSocket::NotReadingNotice(std::size_t bytesWaiting) const {
   text.Format(u"Client%d is not reading: %u bytes wait to be sent.", m_nClientId, static_cast<unsigned>(bytesWaiting));
   return text;
 }
+
+CString CClientSocket::ImpossibleLengthNotice(long long length) const {
+  CString text;
+  text.Format(u"Client%d: length field gives %d bytes; listed as received.", m_nClientId, static_cast<int>(length));
+  return text;
+}
+
+void CClientSocket::LogNotice(const CString& text) { SendMessageW(m_hNotifyWnd, WM_LOG_MESSAGE, TextParam(text), 0); }
 
 void CClientSocket::OnClose(int /*nErrorCode*/) {
   // NOTE: the window deletes this object while handling the message; touch nothing afterwards.

@@ -18,7 +18,9 @@ class CClientSocket : public CConnectionSocket {
  protected:
   void OnClose(int nErrorCode) override;
   CString RowPrefix() const override;
-  void ListRow(const CString& row) override;
+  void ListRow(const CString& row, const ReceivedRowMarks& marks) override;
+  CString ImpossibleLengthNotice(long long length) const override;
+  void LogNotice(const CString& text) override;
   CString NotReadingNotice(std::size_t bytesWaiting) const override;
   void MessageReceived(std::string_view bytes) override;
   CString LogName() const override;

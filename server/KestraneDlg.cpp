@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/ui/sendfield/SendField.h"
+#include "platform/ui/lists/ReceivedList.h"
 #include "server/KestraneMessages.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
@@ -57,13 +58,15 @@ LRESULT CKestraneDlg::OnAddClient(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CKestraneDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  AddTimestampedLine(m_recvList, MessageText(wParam));
+LRESULT CKestraneDlg::OnRecvMessage(WPARAM wParam, LPARAM lParam) {
+  AddReceivedLine(m_recvList, MessageText(wParam), reinterpret_cast<const ReceivedRowMarks*>(lParam));
   return 0;
 }
 
 LRESULT CKestraneDlg::OnClientClose(WPARAM wParam, LPARAM /*lParam*/) {
   const int clientId = static_cast<int>(static_cast<std::uint32_t>(wParam));
+  // Whoever ended it, what the split held of its last message is listed before it goes.
+  if (CClientSocket* connection = m_listenSocket.FindConnection(clientId)) connection->ListUnfinishedMessage();
   m_listenSocket.RemoveConnection(clientId);
 
   // From the end, so that a deletion moves no entry still to be looked at.
@@ -171,13 +174,18 @@ void CKestraneDlg::EndSelectedClients(const std::function<void(CClientSocket&)>&
   }
 }
 
+std::vector<CConnectionSocket*> CKestraneDlg::OpenConnections() {
+  return std::vector<CConnectionSocket*>(m_listenSocket.m_connections.begin(), m_listenSocket.m_connections.end());
+}
+
 LRESULT CKestraneDlg::OnGetItemTip(WPARAM wParam, LPARAM lParam) {
   auto* tip = reinterpret_cast<ITEMTIP*>(lParam);
   if (wParam != IDC_CLIENT_LIST || !tip || !tip->text || tip->textMax <= 0) return 0;
   const CClientSocket* connection = m_listenSocket.FindConnection(ClientIdOf(tip->index));
   if (!connection) return 0;
 
-  const CString text = FormatConnectionCounts(connection->m_counts);
+  const CString text =
+      FormatConnectionCounts(connection->m_counts, CurrentReceiveSettings().split.kind != SplitKind::Read);
   const auto length = static_cast<std::size_t>(std::min(text.GetLength(), tip->textMax - 1));
   std::copy_n(text.GetString(), length, tip->text);
   tip->text[length] = u'\0';

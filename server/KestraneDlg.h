@@ -37,6 +37,7 @@ class CKestraneDlg : public CMainDialog {
   void OnBnClickedSend();
   BOOL SendNow() override;
   BOOL SendText(const CString& text, const SendSettings& choices) override;
+  std::vector<CConnectionSocket*> OpenConnections() override;
   void OnClientDisconnect();
   void OnClientReset();
   LRESULT OnGetItemTip(WPARAM wParam, LPARAM lParam);

@@ -36,10 +36,6 @@ void CConnectionSocket::Close() {
   CAsyncSocket::Close();
 }
 
-void CConnectionSocket::OnReceive(int /*nErrorCode*/) {
-  m_receivePath.Receive(
-      *this, m_counts, RowPrefix(), [this](const CString& row) { ListRow(row); },
-      [this](std::string_view message) { MessageReceived(message); });
-}
+void CConnectionSocket::OnReceive(int /*nErrorCode*/) { m_receivePath.Receive(); }
 
 void CConnectionSocket::OnSend(int /*nErrorCode*/) { m_sendPath.SendWaiting(*this); }

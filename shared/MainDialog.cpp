@@ -1,9 +1,12 @@
 #include "shared/MainDialog.h"
 
+#include <algorithm>
+
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/dialog/RepeatSendDialog.h"
+#include "platform/ui/dialog/ReplyRulesDialog.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/sendfield/SavedMessageMenu.h"
 #include "platform/ui/sendfield/SendField.h"
@@ -16,9 +19,11 @@
 #include "shared/TimestampedLine.h"
 #include "shared/replies/ReceivedMessage.h"
 #include "shared/replies/ReplyCommands.h"
+#include "shared/replies/RuleReading.h"
 
 BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
   ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
+  ON_MESSAGE(WM_LAYER_SPLITCHANGED, &CMainDialog::OnSplitChanged)
   ON_COMMAND(ID_REPEAT_SEND, &CMainDialog::OnRepeatSend)
   ON_COMMAND(ID_SAVE_MESSAGE, &CMainDialog::OnSaveMessage)
   ON_COMMAND(ID_EDIT_SAVED_MESSAGES, &CMainDialog::OnEditSavedMessages)
@@ -171,7 +176,20 @@ void CMainDialog::ShowReplyChoice() {
   if (m_pReceivedList) m_pReceivedList->CheckMenuItem(ID_REPLY_AUTOMATICALLY, m_replies.IsOn());
 }
 
-void CMainDialog::OnEditReplies() {}
+void CMainDialog::OnEditReplies() {
+  const RuleReading reading;
+  CReplyRulesDialog edit(this, reading);
+  edit.m_rules = m_replies.Rules().Settings();
+  edit.m_hits = m_replies.Rules().Hits();
+  if (edit.DoModal() != IDOK) return;
+  // OK on the rules as they were changes nothing, and so saves nothing: a profile's rules stay
+  // its run's. (The hits came back as they went.)
+  if (edit.m_rules == m_replies.Rules().Settings()) return;
+  // Every rule was read when its dialog closed; a refusal here would be a fault of ours, and the
+  // rules stay as they were.
+  const std::string refused = m_replies.Edit(edit.m_rules, edit.m_hits);
+  if (!refused.empty()) MessageBox(CString(FromUtf8(refused)), nullptr, MB_OK);
+}
 
 void CMainDialog::RepeatBeat() {
   // A beat that comes while the last one's box is open is skipped: that box ends the repeat.
@@ -232,5 +250,20 @@ HCURSOR CMainDialog::OnQueryDragIcon() { return m_hIcon; }
 
 LRESULT CMainDialog::OnLayerNotice(WPARAM wParam, LPARAM /*lParam*/) {
   AddTimestampedLine(LogList(), MessageText(wParam));
+  return 0;
+}
+
+LRESULT CMainDialog::OnSplitChanged(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  // Only connections that hold part of a message have anything to list now; the others take the
+  // new split at their next read. Each listing may end another connection (a box's loop), so
+  // each is looked up again before it is told: a few lookups, not one per connection.
+  std::vector<CConnectionSocket*> holding;
+  for (CConnectionSocket* connection : OpenConnections()) {
+    if (connection->HoldsUnfinishedMessage()) holding.push_back(connection);
+  }
+  for (CConnectionSocket* connection : holding) {
+    const std::vector<CConnectionSocket*> open = OpenConnections();
+    if (std::find(open.begin(), open.end(), connection) != open.end()) connection->SplitChanged();
+  }
   return 0;
 }

@@ -74,6 +74,10 @@ class CMainDialog : public CDialogEx {
   void OnPaint();
   HCURSOR OnQueryDragIcon();
 
+  // The connections open now, whose unfinished messages a change of split lists.
+  virtual std::vector<CConnectionSocket*> OpenConnections() = 0;
+  LRESULT OnSplitChanged(WPARAM wParam, LPARAM lParam);
+
   // The list the window's log lines go to.
   virtual CListBox& LogList() = 0;
   // A line of the layer's own (reading paused, a log file that failed), stamped like every log line.

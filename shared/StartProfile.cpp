@@ -1,6 +1,7 @@
 // A profile's sections, each checked and applied by the part of the program that owns it.
 #include "shared/StartProfile.h"
 
+#include "platform/text/SplitSpec.h"
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/lists/ReceivedList.h"
 #include "platform/ui/sendfield/SendField.h"
@@ -13,6 +14,10 @@ namespace {
 
 // Every section's own check, in the order of the file's format; the first refusal is the reason.
 std::string SectionProblem(const Profile& profile) {
+  if (profile.receive && profile.receive->split) {
+    std::string problem;
+    if (!ParseSplitSpec(ToUtf8(*profile.receive->split), &problem)) return "receive.split: " + problem;
+  }
   if (profile.replies) {
     const ReplyRules::Parsed rules = ReplyRules::Parse(*profile.replies);
     if (!rules.refusal.empty()) return rules.refusal;
@@ -40,7 +45,12 @@ std::string ApplyProfileOption(CAutoReplies& replies) {
   if (!reading.refusal.empty()) return reading.refusal;
   const Profile& profile = reading.profile;
   if (const std::string problem = SectionProblem(profile); !problem.empty()) return problem;
-  if (profile.receive) SetShowAsHexForRun(profile.receive->hex);
+  if (profile.receive) {
+    ReceiveSettingsForRun receive;
+    receive.showAsHex = profile.receive->hex;
+    if (profile.receive->split) receive.split = ParseSplitSpec(ToUtf8(*profile.receive->split));
+    SetReceiveSettingsForRun(receive);
+  }
   if (profile.send) SetSendSettingsForRun({profile.send->hex, profile.send->escapes, profile.send->lineEnding});
   if (profile.replies) return replies.UseForRun(*profile.replies);
   return {};

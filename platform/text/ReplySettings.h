@@ -26,6 +26,8 @@ struct ReplyRuleSettings {
   std::u16string pattern;
   std::u16string reply;
   int delayMs = 0;  // 0 to kMaxReplyDelayMs
+
+  friend bool operator==(const ReplyRuleSettings&, const ReplyRuleSettings&) = default;
 };
 
 inline constexpr int kMaxReplyDelayMs = 60000;

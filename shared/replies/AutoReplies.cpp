@@ -26,7 +26,7 @@ std::string TimeOfDay() {
 }
 
 UINT MillisecondsUntil(CAutoReplies::Clock::time_point due) {
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - CAutoReplies::Clock::now());
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - CAutoReplies::Clock::now());
   // A timer of 0 ms still waits for the loop's next turn; never less, so it cannot spin.
   return static_cast<UINT>(std::max<std::int64_t>(wait.count(), 1));
 }
@@ -135,10 +135,14 @@ void CAutoReplies::Send(CConnectionSocket& connection, const CString& who, std::
     const CString name = rule < rules.size() ? ReplyRuleName(rules[rule], rule) : ReplyRuleName({}, rule);
     m_log(ReplyLine(who, name, bytes.size()));
   } else if (!m_summaryArmed) {
-    m_summaryArmed = true;
-    if (const std::optional<Clock::time_point> due = m_throttle.SummaryDue())
-      SetTimer(m_hWnd, kSummaryTimer, MillisecondsUntil(*due));
+    ArmSummaryTimer();
   }
+}
+
+void CAutoReplies::ArmSummaryTimer() {
+  const std::optional<Clock::time_point> due = m_throttle.SummaryDue();
+  m_summaryArmed = due.has_value();
+  if (due) SetTimer(m_hWnd, kSummaryTimer, MillisecondsUntil(*due));
 }
 
 void CAutoReplies::SayPending() {
@@ -152,8 +156,9 @@ void CAutoReplies::SayPending() {
 BOOL CAutoReplies::OnTimer(UINT_PTR id) {
   if (id == kSummaryTimer) {
     KillTimer(m_hWnd, kSummaryTimer);
-    m_summaryArmed = false;
     SayPending();
+    // A timer may come a little before its time; the second then is not over yet.
+    ArmSummaryTimer();
     return TRUE;
   }
   if (id == kDelayTimer) {

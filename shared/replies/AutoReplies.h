@@ -65,6 +65,7 @@ class CAutoReplies {
   void Send(CConnectionSocket& connection, const CString& who, std::size_t rule, std::string_view bytes);
   void SendDue();
   void ArmDelayTimer();
+  void ArmSummaryTimer();
   void SayPending();
   void Remember();
 

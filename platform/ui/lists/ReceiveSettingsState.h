@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/text/ReceiveSettings.h"
+#include "platform/ui/lists/ReceivedList.h"
 
 namespace ui {
 
@@ -18,8 +19,9 @@ class ReceiveSettingsState {
   // A choice made in the menu: it applies at once and is remembered for later runs. Returns the
   // problem in one line the first time the file cannot be written, an empty text otherwise.
   QString ChooseShowAsHex(bool on);
-  // See SetShowAsHexForRun.
-  void SetShowAsHexForRun(std::optional<bool> showAsHex);
+  QString ChooseSplit(const SplitChoice& split);
+  // See SetReceiveSettingsForRun.
+  void SetForRun(const ReceiveSettingsForRun& settings);
 
   // Forgets what was read, so the file (and command line) is read again: for tests of more than
   // one run in one process.
@@ -33,7 +35,7 @@ class ReceiveSettingsState {
   bool m_loaded = false;
   ReceiveSettings m_remembered;  // what the settings file holds
   ReceiveSettings m_settings;    // what applies: the remembered ones, the run's, then the command line
-  std::optional<bool> m_showAsHexForRun;
+  ReceiveSettingsForRun m_forRun;
   bool m_problemSaid = false;
 };
 

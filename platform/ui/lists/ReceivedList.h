@@ -8,6 +8,10 @@
 
 ReceiveSettings CurrentReceiveSettings();
 
-// Show as Hex for this run only (a profile's receive section): over the remembered choice, under
-// --hex, and never saved. A choice made in the menu afterwards replaces it.
-void SetShowAsHexForRun(std::optional<bool> showAsHex);
+// Choices for this run only (a profile's receive section): over the remembered ones, under --hex
+// and --split, and never saved. A choice made in the menu afterwards replaces them.
+struct ReceiveSettingsForRun {
+  std::optional<bool> showAsHex;
+  std::optional<SplitChoice> split;
+};
+void SetReceiveSettingsForRun(const ReceiveSettingsForRun& settings);

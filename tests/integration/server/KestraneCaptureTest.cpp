@@ -234,7 +234,9 @@ TEST_F(KestraneCaptureTest, OnlyTheMessageListsOfferClearAfterASeparator) {
       items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     QStringList expected = {"Copy", "Copy All", "Save As\u2026"};
-    if (id == IDC_RECV_LIST) expected << "-" << "Show as Hex" << "-" << "Reply Automatically" << "Edit Replies\u2026";
+    if (id != IDC_CLIENT_LIST) expected << "Show Message\u2026";
+    if (id == IDC_RECV_LIST)
+      expected << "-" << "Show as Hex" << "Split Into Messages" << "-" << "Reply Automatically" << "Edit Replies\u2026";
     expected << "-" << (id == IDC_CLIENT_LIST ? QStringList{"Disconnect", "Reset"} : QStringList{"Clear"});
     EXPECT_EQ(items, expected) << id;
   }
