@@ -105,7 +105,7 @@ void CAutoReplies::Received(CConnectionSocket& connection, std::string_view mess
   const CString who = connection.LogName();
   if (answer->tooLarge) {
     if (!answer->tell) return;
-    const CString rule = ReplyRuleName(m_rules.Settings()[answer->rule], answer->rule);
+    const CString rule = m_rules.Name(answer->rule);
     CString line;
     if (who.IsEmpty())
       line.Format(u"Reply \"%s\" would pass 65536 bytes: not sent.", rule);
@@ -114,26 +114,25 @@ void CAutoReplies::Received(CConnectionSocket& connection, std::string_view mess
     m_log(line);
     return;
   }
+  // Named as it is now: a reply that waits past an edit still says which rule made it.
+  const CString rule = m_rules.Name(answer->rule);
   if (answer->delayMs == 0) {
-    Send(connection, who, answer->rule, answer->bytes);
+    Send(connection, who, rule, answer->bytes);
     return;
   }
   const Clock::time_point due = Clock::now() + std::chrono::milliseconds(answer->delayMs);
-  m_delayed.emplace(due, Delayed{&connection, connection.Life(), who, answer->rule, answer->bytes});
+  m_delayed.emplace(due, Delayed{&connection, connection.Life(), who, rule, answer->bytes});
   ArmDelayTimer();
 }
 
-void CAutoReplies::Send(CConnectionSocket& connection, const CString& who, std::size_t rule, std::string_view bytes) {
+void CAutoReplies::Send(CConnectionSocket& connection, const CString& who, const CString& rule, std::string_view bytes) {
   const SendResult result = connection.SendBytes(bytes);
   if (!result.notice.IsEmpty()) m_log(result.notice);
   if (result.outcome != SendOutcome::Taken) return;
   const Clock::time_point now = Clock::now();
   SayPending();
   if (m_throttle.Reply(now)) {
-    // The rule's name as it is now; a reply delayed past an edit may name the rule in its place.
-    const std::vector<ReplyRuleSettings> rules = m_rules.Settings();
-    const CString name = rule < rules.size() ? ReplyRuleName(rules[rule], rule) : ReplyRuleName({}, rule);
-    m_log(ReplyLine(who, name, bytes.size()));
+    m_log(ReplyLine(who, rule, bytes.size()));
   } else if (!m_summaryArmed) {
     ArmSummaryTimer();
   }

@@ -58,11 +58,11 @@ class CAutoReplies {
     CConnectionSocket* connection;
     std::weak_ptr<const int> life;  // expired: the connection has gone, and so has the reply
     CString who;
-    std::size_t rule;
+    CString rule;
     std::string bytes;
   };
 
-  void Send(CConnectionSocket& connection, const CString& who, std::size_t rule, std::string_view bytes);
+  void Send(CConnectionSocket& connection, const CString& who, const CString& rule, std::string_view bytes);
   void SendDue();
   void ArmDelayTimer();
   void ArmSummaryTimer();

@@ -37,6 +37,8 @@ class ReplyRules {
   void SetHits(const std::vector<std::uint64_t>& hits);
   const std::vector<std::uint64_t>& Hits() const { return m_hits; }
   std::vector<ReplyRuleSettings> Settings() const;
+  // The rule at index as the log names it (ReplyRuleName).
+  CString Name(std::size_t index) const { return ReplyRuleName(m_rules[index].Settings(), index); }
   bool Empty() const { return m_rules.empty(); }
 
   // The answer of the first enabled rule that matches, counting its hit; nothing when none

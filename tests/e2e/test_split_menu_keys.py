@@ -16,8 +16,8 @@ CAPTION = "Dorvel version 0.8.0"
 def open_submenu(app):
     app.key("Menu")
     app.wait_menu()
-    # From the bottom: Clear, then the submenu just above it.
-    app.key("Up", "Up", "Right", focus=False)
+    # From the bottom: Clear, Edit Replies…, Reply Automatically, then the submenu above them.
+    app.key("Up", "Up", "Up", "Up", "Right", focus=False)
 
 
 def test(program, session):
