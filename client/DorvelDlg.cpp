@@ -6,6 +6,7 @@
 #include "platform/ui/TlsChoices.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/dialog/TlsSettingsDialog.h"
+#include "platform/ui/sendfield/SendField.h"
 #include "shared/MessageText.h"
 #include "shared/TimestampedLine.h"
 
@@ -26,7 +27,7 @@ namespace {
 constexpr UINT_PTR kReconnectTimer = 1;
 }  // namespace
 
-CDorvelDlg::CDorvelDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, IDC_SEND, parent) {}
+CDorvelDlg::CDorvelDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, IDC_SEND_TEXT, IDC_SEND, parent) {}
 
 CDorvelDlg::~CDorvelDlg() {
   if (m_hWnd) KillTimer(m_hWnd, kReconnectTimer);
@@ -119,11 +120,13 @@ void CDorvelDlg::OnBnClickedSend() {
   SendNow();
 }
 
-BOOL CDorvelDlg::SendNow() {
+BOOL CDorvelDlg::SendNow() { return SendText(m_strSendText, CurrentSendSettings()); }
+
+BOOL CDorvelDlg::SendText(const CString& text, const SendSettings& choices) {
   // Without a connection nothing is sent, quietly; a text that may not go is still refused.
   std::vector<CConnectionSocket*> connections;
   if (m_bConnected) connections.push_back(&m_clientSocket);
-  const BOOL sent = SendTypedText(connections, m_strSendText);
+  const BOOL sent = SendTypedText(connections, text, choices);
   return sent && m_bConnected;
 }
 

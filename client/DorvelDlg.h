@@ -35,6 +35,7 @@ class CDorvelDlg : public CMainDialog {
   void OnBnClickedConnect();
   void OnBnClickedSend();
   BOOL SendNow() override;
+  BOOL SendText(const CString& text, const SendSettings& choices) override;
   std::vector<CConnectionSocket*> OpenConnections() override;
   void OnReconnectAutomatically();
   void OnUseTls();

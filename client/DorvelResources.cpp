@@ -56,15 +56,16 @@ constexpr CommandLineOption kOptions[] = {
      "the name sent as SNI and checked in the certificate (default: the address)"},
     {"--tls-no-verify", nullptr, OptionEffect::Setting, 0, "do not check the server's certificate"},
     {"--profile", "FILE", OptionEffect::Setting, 0,
-     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "use the choices, replies and saved messages of the profile FILE (JSON) for this run", CheckProfileOption,
      "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP client for trying out connections by hand: it connects to one server, shows what it\n"
     "sends and sends typed text to it, once or on a beat (\"Repeat Send...\" in the send field's\n"
-    "menu). \"Reconnect Automatically\" in the log's menu, or --reconnect, keeps it with a server\n"
-    "that restarts. \"Use TLS\" in the log's menu, or --tls, speaks TLS with the server.",
+    "menu) or as saved messages (by name, or Alt+1 to Alt+9). \"Reconnect Automatically\" in the\n"
+    "log's menu, or --reconnect, keeps it with a server that restarts. \"Use TLS\" in the log's\n"
+    "menu, or --tls, speaks TLS with the server.",
     kOptions, std::size(kOptions), CheckTlsOptions};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/TlsChoices.h"
 #include "platform/ui/dialog/TlsSettingsDialog.h"
 #include "platform/ui/lists/ReceivedList.h"
+#include "platform/ui/sendfield/SendField.h"
 #include "server/KestraneMessages.h"
 #include "server/ListenTls.h"
 #include "shared/FormatSocketError.h"
@@ -28,7 +29,7 @@ BEGIN_MESSAGE_MAP(CKestraneDlg, CMainDialog)
   ON_MESSAGE(WM_GETITEMTIP, &CKestraneDlg::OnGetItemTip)
 END_MESSAGE_MAP()
 
-CKestraneDlg::CKestraneDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, IDC_SEND, parent) {}
+CKestraneDlg::CKestraneDlg(CWnd* parent) : CMainDialog(IDD_MAIN_DIALOG, IDR_MAINFRAME, IDC_SEND_TEXT, IDC_SEND, parent) {}
 
 CKestraneDlg::~CKestraneDlg() = default;
 
@@ -171,7 +172,9 @@ void CKestraneDlg::OnBnClickedSend() {
   SendNow();
 }
 
-BOOL CKestraneDlg::SendNow() {
+BOOL CKestraneDlg::SendNow() { return SendText(m_strSendText, CurrentSendSettings()); }
+
+BOOL CKestraneDlg::SendText(const CString& text, const SendSettings& choices) {
   const std::vector<int> clientIds = GetSelectedClientIds();
   if (clientIds.empty()) {
     MessageBox(u"Please select one client!", nullptr, MB_OK);
@@ -183,7 +186,7 @@ BOOL CKestraneDlg::SendNow() {
     if (CClientSocket* connection = m_listenSocket.FindConnection(clientId)) connections.push_back(connection);
   }
   if (connections.empty()) return FALSE;
-  return SendTypedText(connections, m_strSendText);
+  return SendTypedText(connections, text, choices);
 }
 
 void CKestraneDlg::OnClientDisconnect() {

@@ -36,6 +36,7 @@ class CKestraneDlg : public CMainDialog {
   LRESULT OnClientClose(WPARAM wParam, LPARAM lParam);
   void OnBnClickedSend();
   BOOL SendNow() override;
+  BOOL SendText(const CString& text, const SendSettings& choices) override;
   std::vector<CConnectionSocket*> OpenConnections() override;
   void OnClientDisconnect();
   void OnClientReset();

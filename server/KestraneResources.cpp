@@ -56,15 +56,15 @@ constexpr CommandLineOption kOptions[] = {
     {"--tls-ca", "FILE", OptionEffect::Setting, 0,
      "ask clients for a certificate, checked against the CAs in FILE (PEM)", CheckTlsCertificateOption},
     {"--profile", "FILE", OptionEffect::Setting, 0,
-     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "use the choices, replies and saved messages of the profile FILE (JSON) for this run", CheckProfileOption,
      "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP server for trying out connections by hand: it lists the clients that connect, shows\n"
     "what they send, sends typed text to those selected, once or on a beat (\"Repeat Send...\" in\n"
-    "the send field's menu), and ends or resets them from the list's menu. \"Use TLS\" in the log's\n"
-    "menu, or --tls, makes it a TLS server.",
+    "the send field's menu), sends saved messages by name or Alt+1 to Alt+9, and ends or resets\n"
+    "them from the list's menu. \"Use TLS\" in the log's menu, or --tls, makes it a TLS server.",
     kOptions, std::size(kOptions), CheckTlsOptions};
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/dialog/RepeatSendDialog.h"
 #include "platform/ui/dialog/ReplyRulesDialog.h"
 #include "platform/ui/capture/LayerNotice.h"
+#include "platform/ui/sendfield/SavedMessageMenu.h"
 #include "platform/ui/sendfield/SendField.h"
 #include "shared/MessageText.h"
 #include "shared/MinimisedIcon.h"
@@ -24,6 +25,9 @@ BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
   ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
   ON_MESSAGE(WM_LAYER_SPLITCHANGED, &CMainDialog::OnSplitChanged)
   ON_COMMAND(ID_REPEAT_SEND, &CMainDialog::OnRepeatSend)
+  ON_COMMAND(ID_SAVE_MESSAGE, &CMainDialog::OnSaveMessage)
+  ON_COMMAND(ID_EDIT_SAVED_MESSAGES, &CMainDialog::OnEditSavedMessages)
+  ON_MESSAGE(WM_SENDSAVEDMESSAGE, &CMainDialog::OnSendSavedMessage)
   ON_MESSAGE(WM_MESSAGE_RECEIVED, &CMainDialog::OnMessageReceived)
   ON_COMMAND(ID_REPLY_AUTOMATICALLY, &CMainDialog::OnReplyAutomatically)
   ON_COMMAND(ID_EDIT_REPLIES, &CMainDialog::OnEditReplies)
@@ -36,14 +40,21 @@ constexpr UINT kDefaultPort = 6868;
 constexpr UINT_PTR kRepeatTimer = 0x5E4D;  // the repeat's beat; the programs' own timers differ
 }  // namespace
 
-CMainDialog::CMainDialog(UINT templateId, UINT iconId, UINT sendButtonId, CWnd* parent)
-    : CDialogEx(templateId, parent), m_sendButtonId(sendButtonId) {
+CMainDialog::CMainDialog(UINT templateId, UINT iconId, UINT sendFieldId, UINT sendButtonId, CWnd* parent)
+    : CDialogEx(templateId, parent),
+      m_sendFieldId(sendFieldId),
+      m_sendButtonId(sendButtonId),
+      m_saved(*this, {[this](const SavedMessage& message) { return SendText(CString(message.text), ChoicesOf(message)); },
+                      [this](const SavedMessage& message) { StartRepeat(message); },
+                      [this](const CString& problem) { AddTimestampedLine(LogList(), problem); }}) {
   m_hIcon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(iconId));
   UseMillisecondStamps(CommandLineSetting("--milliseconds") != nullptr);
 }
 
 CMainDialog::~CMainDialog() {
   SetSendFieldProblemReport(nullptr);
+  // The menu and the keys are this window's: none are left for a window that comes later.
+  SetSavedMessageMenu({}, 0, CString());
   if (m_hWnd) KillTimer(m_hWnd, kRepeatTimer);
 }
 
@@ -60,7 +71,12 @@ void CMainDialog::ShowDefaults(CIPAddressCtrl& address, UINT& port) {
 }
 
 BOOL CMainDialog::SendTypedText(const std::vector<CConnectionSocket*>& connections, const CString& text) {
-  const OutgoingBytes outgoing = MakeOutgoingBytes(text, CurrentSendSettings());
+  return SendTypedText(connections, text, CurrentSendSettings());
+}
+
+BOOL CMainDialog::SendTypedText(const std::vector<CConnectionSocket*>& connections, const CString& text,
+                                const SendSettings& choices) {
+  const OutgoingBytes outgoing = MakeOutgoingBytes(text, choices);
   if (!outgoing.refusal.IsEmpty()) {
     MessageBox(outgoing.refusal, nullptr, MB_OK);
     return FALSE;
@@ -82,7 +98,33 @@ BOOL CMainDialog::SendTypedText(const std::vector<CConnectionSocket*>& connectio
   return everyOne ? TRUE : FALSE;
 }
 
-void CMainDialog::OnRepeatSend() {
+BOOL CMainDialog::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  m_saved.Load();
+  ProfileRunMessages run = ProfileMessagesOption();
+  if (!run.messages.empty()) m_saved.AddRunMessages(std::move(run.profileName), std::move(run.messages));
+  return TRUE;
+}
+
+void CMainDialog::OnSaveMessage() {
+  CWnd field;
+  field.m_hWnd = GetDlgItem(m_hWnd, static_cast<int>(m_sendFieldId));
+  CString text;
+  field.GetWindowText(text);
+  field.m_hWnd = nullptr;
+  m_saved.Save(text, CurrentSendSettings());
+}
+
+void CMainDialog::OnEditSavedMessages() { m_saved.Edit(); }
+
+LRESULT CMainDialog::OnSendSavedMessage(WPARAM wParam, LPARAM /*lParam*/) {
+  m_saved.Send(static_cast<std::size_t>(wParam));
+  return 0;
+}
+
+void CMainDialog::OnRepeatSend() { StartRepeat(std::nullopt); }
+
+void CMainDialog::StartRepeat(std::optional<SavedMessage> message) {
   CRepeatSendDialog ask(this);
   if (ask.DoModal() != IDOK) return;
   // A new repeat takes the place of one under way.
@@ -91,6 +133,7 @@ void CMainDialog::OnRepeatSend() {
   line.Format(u"Repeating every %u ms.", ask.m_nEvery);
   AddTimestampedLine(LogList(), line);
   m_repeat.emplace(std::chrono::milliseconds(ask.m_nEvery), ask.m_nTimes, RepeatSchedule::Clock::now());
+  m_repeatMessage = std::move(message);
   SetSendButtonText(u"Stop");
   RepeatBeat();
 }
@@ -152,9 +195,17 @@ void CMainDialog::RepeatBeat() {
   // A beat that comes while the last one's box is open is skipped: that box ends the repeat.
   if (!m_repeat || m_inBeat) return;
   m_inBeat = true;
-  // Exactly what a press of Send does now: the fields as they read, the selection as it is.
-  const BOOL fieldsRead = UpdateData(TRUE);
-  const BOOL sent = SendNow();
+  // Exactly what a press of Send does now: the fields as they read, the selection as it is. A
+  // saved message reads no field.
+  BOOL fieldsRead = TRUE;
+  BOOL sent = FALSE;
+  if (m_repeatMessage) {
+    const SavedMessage message = *m_repeatMessage;
+    sent = SendText(CString(message.text), ChoicesOf(message));
+  } else {
+    fieldsRead = UpdateData(TRUE);
+    sent = SendNow();
+  }
   m_inBeat = false;
   // A box's loop may have seen the repeat end already (the connection went).
   if (!m_repeat) return;
@@ -176,6 +227,7 @@ BOOL CMainDialog::StopRepeating() {
   KillTimer(m_hWnd, kRepeatTimer);
   const unsigned sends = m_repeat->Sends();
   m_repeat.reset();
+  m_repeatMessage.reset();
   SetSendButtonText(u"Send");
   CString line;
   line.Format(u"Repeat stopped after %u sends.", sends);

@@ -1,7 +1,7 @@
 #pragma once
 // What the two programs' main windows share: the icon, the default address and port shown when
 // the window opens, the picture painted while minimised, sending the typed text, sending it again
-// on a beat (Repeat Send), and the layer's own lines listed in the log list. Each program's dialog
+// on a beat (Repeat Send), the saved messages, and the layer's own lines listed in the log list. Each program's dialog
 // derives from it and lists OnPaint and OnQueryDragIcon in its own message map.
 #include <optional>
 #include <vector>
@@ -12,11 +12,13 @@
 #include "shared/replies/AutoReplies.h"
 #include "shared/sending/DrainingSockets.h"
 #include "shared/sending/RepeatSchedule.h"
+#include "shared/sending/SavedMessageCommands.h"
 
 class CMainDialog : public CDialogEx {
  public:
-  // sendButtonId: the Send button, which reads "Stop" while a repeat runs.
-  CMainDialog(UINT templateId, UINT iconId, UINT sendButtonId, CWnd* parent);
+  // sendFieldId: the send field, whose text Save Message… keeps; sendButtonId: the Send button,
+  // which reads "Stop" while a repeat runs.
+  CMainDialog(UINT templateId, UINT iconId, UINT sendFieldId, UINT sendButtonId, CWnd* parent);
   ~CMainDialog() override;
 
   HICON m_hIcon = nullptr;
@@ -34,6 +36,9 @@ class CMainDialog : public CDialogEx {
   // text one connection took joins the history. FALSE unless every connection took it whole.
   // NOTE: the box runs a loop of its own, so the connections may be gone after a refusal.
   BOOL SendTypedText(const std::vector<CConnectionSocket*>& connections, const CString& text);
+  // The same with the choices given rather than the field's: a saved message's.
+  BOOL SendTypedText(const std::vector<CConnectionSocket*>& connections, const CString& text,
+                     const SendSettings& choices);
   // Receive Message's "Reply Automatically" and "Edit Replies…" before its Clear, the remembered
   // replies, then --profile's sections for the run (a profile that became unusable since the
   // start is said in the log).
@@ -50,12 +55,21 @@ class CMainDialog : public CDialogEx {
   // which the repeat's beats use too. FALSE when the send was refused (its box, if it has one,
   // shown): nothing selected, no connection, a text that may not go.
   virtual BOOL SendNow() = 0;
+  // What Send does with a text and choices of its own (a saved message's): the same peers, the
+  // same refusals and boxes.
+  virtual BOOL SendText(const CString& text, const SendSettings& choices) = 0;
   // Ends a repeat under way, saying so in the log; FALSE when none runs. Pressing Send while one
   // runs (the button reads "Stop") does this and nothing else.
   BOOL StopRepeating();
   // The send field's Repeat Send…: asks how often, then sends at once and on every beat.
   void OnRepeatSend();
   void OnTimer(UINT_PTR id);
+  // The saved messages: read as the window opens; the send field's menu and Alt+1 to Alt+9.
+  BOOL OnInitDialog() override;
+  void OnSaveMessage();
+  void OnEditSavedMessages();
+  LRESULT OnSendSavedMessage(WPARAM wParam, LPARAM lParam);
+  SavedMessageCommands& SavedMessageList() { return m_saved; }
 
   void OnPaint();
   HCURSOR OnQueryDragIcon();
@@ -72,15 +86,20 @@ class CMainDialog : public CDialogEx {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Starts a repeat of the field's text, or of the saved message given.
+  void StartRepeat(std::optional<SavedMessage> message);
   void RepeatBeat();
   void SetSendButtonText(LPCWSTR text);
 
+  UINT m_sendFieldId;
   void ShowReplyChoice();
 
   UINT m_sendButtonId;
+  SavedMessageCommands m_saved;
   DrainingSockets m_draining;
   CAutoReplies m_replies;
   CListBox* m_pReceivedList = nullptr;
   std::optional<RepeatSchedule> m_repeat;  // while a repeat runs
+  std::optional<SavedMessage> m_repeatMessage;  // what it sends, when not the field's text
   bool m_inBeat = false;                   // a beat's send (and any box it shows) is under way
 };

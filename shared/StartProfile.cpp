@@ -8,6 +8,7 @@
 #include "shared/profile/ProfileReader.h"
 #include "shared/replies/AutoReplies.h"
 #include "shared/replies/ReplyRules.h"
+#include "shared/sending/ProfileMessages.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ std::string SectionProblem(const Profile& profile) {
   if (profile.replies) {
     const ReplyRules::Parsed rules = ReplyRules::Parse(*profile.replies);
     if (!rules.refusal.empty()) return rules.refusal;
+  }
+  if (profile.messages) {
+    const ProfileMessagesReading messages = ReadProfileMessages(*profile.messages);
+    if (!messages.refusal.empty()) return messages.refusal;
   }
   return {};
 }
@@ -49,4 +54,16 @@ std::string ApplyProfileOption(CAutoReplies& replies) {
   if (profile.send) SetSendSettingsForRun({profile.send->hex, profile.send->escapes, profile.send->lineEnding});
   if (profile.replies) return replies.UseForRun(*profile.replies);
   return {};
+}
+
+ProfileRunMessages ProfileMessagesOption() {
+  const std::string* path = CommandLineSetting("--profile");
+  if (!path) return {};
+  const ProfileReading reading = ReadProfileFile(*path);
+  if (!reading.refusal.empty() || !reading.profile.messages || !SectionProblem(reading.profile).empty()) return {};
+  ProfileRunMessages run;
+  run.profileName = reading.profile.name;
+  if (run.profileName.empty()) run.profileName = FromUtf8(path->substr(path->find_last_of('/') + 1));
+  run.messages = ReadProfileMessages(*reading.profile.messages).messages;
+  return run;
 }

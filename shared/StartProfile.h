@@ -3,6 +3,9 @@
 // command line is read, so a profile that cannot be used ends the start with its reason and no
 // window opens; once the window is up, its sections apply for the run and nothing is saved.
 #include <string>
+#include <vector>
+
+#include "shared/sending/SavedMessage.h"
 
 class CAutoReplies;
 
@@ -14,3 +17,12 @@ bool CheckProfileOption(const std::string& path, std::string& problem);
 // choices for the run, and the replies (which turns Reply Automatically on). The reason, empty
 // when it applied (or none was given).
 std::string ApplyProfileOption(CAutoReplies& replies);
+
+// --profile's saved messages for the run, with the name the menu shows them under: the profile's,
+// or else its file's. None when no profile was given, it holds none, or it cannot be used (which
+// ApplyProfileOption says).
+struct ProfileRunMessages {
+  std::u16string profileName;
+  std::vector<SavedMessage> messages;
+};
+ProfileRunMessages ProfileMessagesOption();

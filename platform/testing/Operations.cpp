@@ -46,12 +46,19 @@ QMenu* OpenContextMenu(HWND handle) {
   return menu;
 }
 
-QString ItemText(const QAction* action) { return action->text().remove(u'&').section(u'\t', 0, 0); }
+// The text as shown: a lone "&" marks a mnemonic and goes, "&&" shows one.
+QString ItemText(const QAction* action) {
+  QString text = action->text().section(u'\t', 0, 0);
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  return text.remove(u'&').replace(u'\x01', u'&');
+}
 
 void ListItems(const QMenu* menu, const QString& indent, std::vector<std::string>& items) {
   for (const QAction* action : menu->actions()) {
     if (action->isSeparator()) {
-      items.push_back((indent + u'-').toStdString());
+      // A section's separator carries its heading.
+      const QString heading = action->text().isEmpty() ? QString() : u' ' + ItemText(action);
+      items.push_back((indent + u'-' + heading).toStdString());
       continue;
     }
     const QString mark = action->isChecked() ? QStringLiteral("[x] ") : QString();

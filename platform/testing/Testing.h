@@ -55,6 +55,42 @@ struct TlsSettingsAnswer {
 using TlsSettingsHandler = std::function<TlsSettingsAnswer(const TlsSettingsAnswer& shown)>;
 void SetTlsSettingsHandler(TlsSettingsHandler handler);
 
+// The saved messages' dialogs, answered for tests from inside their own loops as a person would.
+// The name box (Save Message…, Rename…): the handler gets the name shown and gives the one to
+// type; an empty answer presses Cancel.
+using MessageNameHandler = std::function<std::string(const std::string& shown)>;
+void SetMessageNameHandler(MessageNameHandler handler);
+// Edit…'s box: the handler gets the text and choices shown and gives those to enter.
+struct SavedMessageTextAnswer {
+  std::string text;
+  bool hex = false;
+  bool escapes = false;
+  std::string lineEnding = "None";  // as the box names it: None, LF, CR LF, CR
+  int button = IDOK;
+};
+using SavedMessageTextHandler = std::function<SavedMessageTextAnswer(const SavedMessageTextAnswer& shown)>;
+void SetSavedMessageTextHandler(SavedMessageTextHandler handler);
+// Edit Saved Messages: the handler drives the open dialog through these steps; it is closed when
+// the handler returns, unless a step closed it already.
+class SavedMessagesSteps {
+ public:
+  virtual ~SavedMessagesSteps() = default;
+  // Each row as its columns: name, bytes, profile.
+  virtual std::vector<std::vector<std::string>> Rows() const = 0;
+  virtual void Select(int row) = 0;
+  // Clicks the button of that text ("&" left out); false when it is missing or disabled.
+  virtual bool Press(const std::string& button) = 0;
+  virtual bool Enabled(const std::string& button) const = 0;
+  // The bytes column's font is a fixed-pitch one.
+  virtual bool BytesInFixedFont() const = 0;
+};
+using SavedMessagesHandler = std::function<void(SavedMessagesSteps& steps)>;
+void SetSavedMessagesHandler(SavedMessagesHandler handler);
+// The items of the control's context menu's submenu of that text as assistive technology reads
+// them: each as its accessible name, then a tab and its key where it has one ("ping\tAlt+1").
+std::vector<std::string> SubmenuAccessibleItems(HWND control, const std::string& submenu);
+// Alt with a digit, pressed while the window is active, to its focused widget.
+void PressAltDigit(HWND window, int digit);
 // Every Split Into Messages dialog gets the handler's answer: each field named (by its accessible
 // name: "Delimiter", "Hex" as "true" or "false", "Offset", "Size", "Byte order", "Adjust",
 // "Length (bytes)", "Pause (ms)") is typed over or chosen, then the button is pressed. shown has
@@ -93,7 +129,7 @@ void ForgetSendFieldState();
 // The same for Receive Message's settings.
 void ForgetReceiveSettings();
 // Opens the control's context menu as the Menu key does and reads its items: each as its text
-// ("&" removed), "-" for a separator, a submenu's items indented under it as "  text", and a
+// ("&" removed), "-" for a separator ("- heading" for a section's), a submenu's items indented under it as "  text", and a
 // checked item marked "[x] ". The menu is closed again.
 std::vector<std::string> ContextMenuItems(HWND control);
 // Opens the control's context menu and chooses the item at the path of texts (a submenu's text,

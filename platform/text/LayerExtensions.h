@@ -29,6 +29,9 @@ constexpr UINT LB_ADDMENUCOMMAND = WM_LAYER_FIRST + 0x20;
 // Sets the check mark of such a command. wParam: its identifier; lParam: TRUE for the mark.
 constexpr UINT LB_CHECKMENUITEM = WM_LAYER_FIRST + 0x21;
 
+// A saved message chosen in the send field's menu, or by Alt+1 to Alt+9: the dialog sends it.
+// wParam: its index in the menu's order (platform/ui/sendfield/SavedMessageMenu.h).
+constexpr UINT WM_SENDSAVEDMESSAGE = WM_LAYER_FIRST + 0x50;
 // Adds a hex row as LB_ADDSTRING adds a line, and answers as it does. wParam: where the row's hex
 // pairs begin (what stands before them is its stamp and prefix); lParam: the text. The list draws
 // the row in a monospaced font, and its Message window adds a dump of the bytes.
@@ -64,5 +67,6 @@ constexpr ControlStyle LBS_ITEMTIPS = kLayerStyleFirstBit << 2;
 constexpr ControlStyle LBS_RECEIVED = kLayerStyleFirstBit << 3;
 
 static_assert(WM_LAYER_NOTICE >= WM_APP && LB_ADDHEXSTRING <= WM_LAYER_LAST);
+static_assert(WM_SENDSAVEDMESSAGE <= WM_LAYER_LAST);
 static_assert(((ES_SENDFIELD | LBS_MESSAGES | LBS_ITEMTIPS | LBS_RECEIVED) & 0xFFFFFFFFu) == 0,
               "the layer's styles share no bit with a Windows style");

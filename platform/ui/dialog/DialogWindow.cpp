@@ -11,10 +11,12 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "platform/text/LayerExtensions.h"
 #include "platform/ui/WindowCalls.h"
 #include "platform/ui/dialog/ControlFactory.h"
 #include "platform/ui/dialog/LabelPairing.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/sendfield/SavedMessagesMenu.h"
 #include "platform/ui/sendfield/SendFieldControl.h"
 #include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/Text.h"
@@ -221,6 +223,7 @@ bool DialogWindow::HandleKey(QKeyEvent* event, QObject* target) {
   if (!Lookup(Handle())) return false;
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) return OpenContextMenu(target);
+  if (modifiers == Qt::AltModifier) return SendSavedMessage(event->key());
   if (modifiers != Qt::NoModifier) return false;
   switch (event->key()) {
     case Qt::Key_Return:
@@ -253,6 +256,15 @@ bool DialogWindow::OpenContextMenu(QObject* target) {
   const QPoint at = caret.isValid() ? caret.center() : widget->rect().center();
   QContextMenuEvent request(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &request);
+  return true;
+}
+
+bool DialogWindow::SendSavedMessage(int key) {
+  if (key < Qt::Key_1 || key > Qt::Key_9) return false;
+  const auto index = static_cast<std::size_t>(key - Qt::Key_1);
+  // A key with no message behind it is left alone, as it was before any was saved.
+  if (index >= SavedMessagesMenu::Get().Count()) return false;
+  SendMessageW(Handle(), WM_SENDSAVEDMESSAGE, static_cast<WPARAM>(index), 0);
   return true;
 }
 

@@ -44,8 +44,9 @@ class DialogWindow : public Window {
   // Places the controls for a client area of that size, as the template's stretches say.
   void FollowSize(const QSize& client);
 
-  // Enter, Escape and F1 for the dialog, and Shift+F10 for the control's context menu; true when
-  // the key was the dialog's. Only for keys aimed at the dialog's own controls.
+  // Enter, Escape and F1 for the dialog, Alt+1 to Alt+9 for its saved messages, and Shift+F10
+  // for the control's context menu; true when the key was the dialog's. Only for keys aimed at
+  // the dialog's own controls.
   bool HandleKey(QKeyEvent* event, QObject* target);
 
  private:
@@ -53,6 +54,8 @@ class DialogWindow : public Window {
   // Enter in a send field with Enter Sends on: presses the push button after the field in the
   // template. False when the target is no such field.
   bool EnterSends(QObject* target);
+  // Alt+1 to Alt+9: sends the dialog the saved message of that number; false when there is none.
+  bool SendSavedMessage(int key);
   explicit DialogWindow(MessageHandler handler) : m_handler(std::move(handler)) {}
   void Build(const DialogTemplate& dialogTemplate);
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/net/ErrorIds.h"
+
 namespace ui {
 namespace {
 
@@ -20,6 +22,8 @@ ReplacingFile::~ReplacingFile() {
   if (m_fd >= 0) ::close(m_fd);
   if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
 }
+
+std::u16string ReplacingFile::Reason() const { return net::ErrnoText(m_error); }
 
 bool ReplacingFile::Fail() {
   m_error = errno;

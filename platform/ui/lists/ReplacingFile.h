@@ -19,6 +19,8 @@ class ReplacingFile {
   // Flushes to disk and renames over the path.
   bool Commit();
   int Error() const { return m_error; }
+  // The system's text for the failure, in the user's language.
+  std::u16string Reason() const;
 
  private:
   bool Fail();

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "platform/ui/WindowCalls.h"
+#include "platform/ui/sendfield/SavedMessageMenu.h"
+#include "platform/ui/sendfield/SavedMessagesMenu.h"
 #include "platform/ui/sendfield/SendField.h"
 #include "platform/ui/sendfield/SendFieldState.h"
 #include "platform/ui/Text.h"
@@ -66,6 +68,8 @@ SendFieldControl::SendFieldControl(const DialogItem& item, HWND dialog, QWidget*
 QMenu* SendFieldControl::CreateContextMenu() {
   QMenu* menu = Edit()->createStandardContextMenu();
   menu->addSeparator();
+  AddSavedMessagesGroup(*menu);
+  menu->addSeparator();
   SendFieldState& state = SendFieldState::Get();
   const SendSettings settings = state.Settings();
 
@@ -103,6 +107,17 @@ QMenu* SendFieldControl::CreateContextMenu() {
     QTimer::singleShot(0, [dialog] { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ID_REPEAT_SEND, 0), 0); });
   });
   return menu;
+}
+
+void SendFieldControl::AddSavedMessagesGroup(QMenu& menu) {
+  SavedMessagesMenu::Get().CreateSubmenu(&menu, Dialog());
+  // Posted, as a menu's command is: the dialog each opens comes once the menu has gone.
+  menu.addAction(QStringLiteral("Save Message\u2026"), [dialog = Dialog()] {
+    QTimer::singleShot(0, [dialog] { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ID_SAVE_MESSAGE, 0), 0); });
+  });
+  menu.addAction(QStringLiteral("Edit Saved Messages\u2026"), [dialog = Dialog()] {
+    QTimer::singleShot(0, [dialog] { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ID_EDIT_SAVED_MESSAGES, 0), 0); });
+  });
 }
 
 bool SendFieldControl::Recall(bool up) {

@@ -12,10 +12,15 @@ class SendFieldControl : public EditControl {
  public:
   SendFieldControl(const DialogItem& item, HWND dialog, QWidget* parent);
 
-  // The standard edit menu, a separator, then Line Ending, Escapes, Hex and Enter Sends.
+  // The standard edit menu, the saved messages' group between separators, then Line Ending,
+  // Escapes, Hex, Enter Sends and Repeat Send….
   QMenu* CreateContextMenu();
   // Up (true) or Down: shows the history entry the walk gives; false when there is none.
   bool Recall(bool up);
+
+ private:
+  // "Saved Messages" (the submenu), "Save Message…" and "Edit Saved Messages…".
+  void AddSavedMessagesGroup(QMenu& menu);
 };
 
 }  // namespace ui
