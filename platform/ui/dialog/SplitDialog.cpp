@@ -57,7 +57,7 @@ std::optional<SplitChoice> AskSplitValues(QWidget* parent, SplitKind kind, const
   if (kind == SplitKind::Read) return SplitChoice();
   SplitChoice choice = current.kind == kind ? current : SplitChoice();
   choice.kind = kind;
-  if (kind == SplitKind::Delimiter && choice.delimiter.empty()) choice.delimiter.push_back('\n');
+  if (kind == SplitKind::Delimiter && choice.delimiter.empty()) choice.delimiter.assign(1, '\n');
 
   QDialog dialog(parent);
   // Tests find the dialog by this name (platform/testing).

@@ -31,7 +31,8 @@ void ListSelection::SelectAll(int count) {
 void ListSelection::Assign(std::vector<int> rows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  if (!m_extended && rows.size() > 1) rows.resize(1);
+  // erase rather than resize: GCC 12 at -O3 takes resize's growing path for a write out of bounds.
+  if (!m_extended && rows.size() > 1) rows.erase(rows.begin() + 1, rows.end());
   m_rows = std::move(rows);
 }
 
