@@ -102,7 +102,7 @@ constexpr CommandLineOption kCommonOptions[] = {
     {"--enter-sends", nullptr, OptionEffect::Setting, 0, "Enter in the send field presses Send"},
     {"--hex", nullptr, OptionEffect::Setting, 0, "show received bytes as hex pairs and dotted text"},
     {"--milliseconds", nullptr, OptionEffect::Setting, 0, "stamp list lines [HH:MM:SS.mmm]"},
-    {"--split", "SPEC", OptionEffect::Setting, 0,
+    {"--split", "FRAMING", OptionEffect::Setting, 0,
      "one row a message: read, delimiter:HEX, length:OFFSET:SIZE:ENDIAN:ADJUST, fixed:N, pause:MS", CheckSplit},
 };
 

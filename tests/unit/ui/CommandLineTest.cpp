@@ -223,7 +223,7 @@ TEST(CommandLine, HelpListsTheLayerSettingsAfterTheProgramsOptions) {
   ASSERT_NE(ending, std::string::npos) << usage;
   EXPECT_LT(listen, ending);
   for (const char* name :
-       {"--escapes", "--send-hex", "--enter-sends", "--hex", "--capture FILE", "--milliseconds", "--split SPEC"}) {
+       {"--escapes", "--send-hex", "--enter-sends", "--hex", "--capture FILE", "--milliseconds", "--split FRAMING"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   EXPECT_LT(usage.find("--split"), usage.find("--help"));
