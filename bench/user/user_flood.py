@@ -140,7 +140,7 @@ def socat_flood(flooder, total, text, buffer=None):
 
 def one_flood(session, case, flooder, total, artifacts, index):
     label, program, a11y, text, options = case
-    dorvel = os.path.basename(program) == "dorvel"
+    dorvel = "dorvel" in os.path.basename(program)
     env = dict(session.env)
     env.update(QT_QPA_PLATFORM="xcb")
     env.pop("AT_SPI_BUS_ADDRESS", None)
