@@ -7,9 +7,9 @@ running, nobody asking for it). Each flood is that process's first; the figure i
 buffer and with -b 262144 (the loopback's own limit), so that every ratio compares with the
 machine as it was at that moment.
 
-    user_flood.py --flooder kd_flooder --bytes 200000000 --runs 3 \\
-        CASE ...     CASE: label:program:a11y:text[:option...], e.g.
-                     package:/x/usr/bin/dorvel:on:random   build-run:/b/server/kestrane:off:cycle:--hex
+    user_flood.py --flooder kd_flooder --bytes 200000000 --runs 3 CASE...
+        CASE: label:program:on|off:cycle|random[:option...][=goal], the goal a share of socat's
+        rate, e.g.  package:/x/usr/bin/dorvel:on:random=0.6  run:/b/server/kestrane:off:cycle:--hex
 
 Timing: from the flooder's first byte until every byte has been read (the program has closed its
 end of the connection, which it does on the end of the stream) and listed (the program's threads
@@ -20,8 +20,10 @@ bench/run's table: figure, ours, reference, ratio, target, met.
 import argparse
 import glob
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
@@ -142,12 +144,15 @@ def one_flood(session, case, flooder, total, artifacts, index):
     label, program, a11y, text, options = case
     dorvel = "dorvel" in os.path.basename(program)
     env = dict(session.env)
-    env.update(QT_QPA_PLATFORM="xcb")
+    # Settings of its own, as a new user has: nothing one flood chose carries into the next.
+    home = tempfile.mkdtemp(prefix="kd-user-flood-")
+    env.update(QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_STATE_HOME=os.path.join(home, "state"))
     env.pop("AT_SPI_BUS_ADDRESS", None)
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     if a11y:
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    log = open(os.path.join(artifacts, f"{label}-{os.path.basename(program)}-{index}.log"), "wb")
+    log = open(os.path.join(artifacts, f"{label.replace('/', '-')}-{os.path.basename(program)}-{index}.log"), "wb")
     server = None
     if dorvel:
         server = subprocess.Popen([flooder, "serve", str(total), text, "go"], stdin=subprocess.PIPE,
@@ -194,6 +199,7 @@ def one_flood(session, case, flooder, total, artifacts, index):
         if server is not None:
             harness._stop(server)
         log.close()
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def median(values):
@@ -202,10 +208,12 @@ def median(values):
 
 
 def parse_case(text):
-    parts = text.split(":")
+    """(label, program, a11y, text, options), and the goal or None."""
+    case, _, goal = text.partition("=")
+    parts = case.split(":")
     if len(parts) < 4 or parts[2] not in ("on", "off") or parts[3] not in ("cycle", "random"):
-        raise SystemExit(f"user_flood.py: bad case {text!r} (label:program:on|off:cycle|random[:option...])")
-    return parts[0], parts[1], parts[2] == "on", parts[3], parts[4:]
+        raise SystemExit(f"user_flood.py: bad case {text!r} (label:program:on|off:cycle|random[:option...][=goal])")
+    return (parts[0], parts[1], parts[2] == "on", parts[3], parts[4:]), float(goal) if goal else None
 
 
 def main():
@@ -214,17 +222,14 @@ def main():
     parser.add_argument("--bytes", type=int, default=200_000_000)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--artifacts", default="/tmp/kd-user-flood")
-    parser.add_argument("--target", action="append", default=[],
-                        help="label:program-name:a11y:text[:option]=share, the goal of a case")
     parser.add_argument("cases", nargs="+")
     arguments = parser.parse_args()
     cases = [parse_case(case) for case in arguments.cases]
-    targets = dict(target.rsplit("=", 1) for target in arguments.target)
     mb = arguments.bytes / 1e6
     os.makedirs(arguments.artifacts, exist_ok=True)
     with harness.Session(arguments.artifacts) as session:
         bridge = None
-        for case in cases:
+        for case, target in cases:
             label, program, a11y, text, options = case
             if bridge != a11y:
                 set_bridge(session, a11y)
@@ -247,8 +252,6 @@ def main():
             big_rate = mb / median([s[0] for s in bigs])
             growth = max(f[2] for f in floods)
             rates = " ".join(f"{mb / f[0]:.0f}" for f in floods)
-            key = f"{label}:{name}:{'on' if a11y else 'off'}:{text}" + "".join(":" + o for o in options)
-            target = float(targets[key]) if key in targets else None
             what = (f"User flood {mb:.0f} MB{' of random text' if text == 'random' else ''} -> {name}"
                     f"{' ' + ' '.join(options) if options else ''} ({label}, accessibility {'on' if a11y else 'off'})")
             print(f"RESULT\t{what}: rate (MB/s, median of {len(floods)} fresh processes: {rates}; MB per CPU second)"
