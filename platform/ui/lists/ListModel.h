@@ -26,7 +26,7 @@ class ListModel : public QAbstractListModel {
   // one is wanted; without it the tooltip is the line itself and there is no description.
   void SetTips(std::function<QString(int)> tip) { m_tip = std::move(tip); }
 
-  // Tells the view of each pending change as the rows it inserted or removed, so that row
+  // Tells the view of the pending changes as the rows they inserted or removed, so that row
   // objects held elsewhere (assistive technology) stay valid.
   void PassChangesOn();
   // Tells the view that every row may have changed: one step however many lines came and went.
