@@ -18,11 +18,13 @@ FLOOD_ROWS = 3000
 
 def test(program, session):
     app, server = harness.dorvel_connected(session, program, CAPTION)
-    server.send(b"hello")
-    app.wait_row("Receive Message", "Server message: hello", stamped=True)
+    # A digit sorts before every letter: whatever second the flood comes in, this line stays the
+    # first, where Home goes.
+    server.send(b"0 hello")
+    app.wait_row("Receive Message", "Server message: 0 hello", stamped=True)
     held = app.row("Receive Message", 0)
     line = held.name
-    assert harness.unstamped(line) == "Server message: hello", line
+    assert harness.unstamped(line) == "Server message: 0 hello", line
 
     # Letters in no order: no two rows share more than a few characters after the stamp, so the
     # rows land all over the list, far more of them than a person could send between two repaints.
