@@ -1,6 +1,8 @@
 #include "platform/ui/lists/PendingRowChanges.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace ui {
 
@@ -89,19 +91,25 @@ std::vector<PendingRowChanges::Change> PendingRowChanges::InsertedRuns() const {
   int highest = 0;  // rows from `low` up to the end of the inserted ones
   for (std::size_t i = m_next; i < m_changes.size(); ++i)
     highest = std::max(highest, m_changes[i].first + m_changes[i].count - low);
-  FreeRows free(static_cast<std::size_t>(highest) + inserted);
-  std::vector<int> rows;
-  rows.reserve(inserted);
+  const std::size_t span = static_cast<std::size_t>(highest) + inserted;
+  FreeRows free(span);
+  // The rows taken, a bit each: read in order afterwards, they give the runs without a sort.
+  std::vector<std::uint64_t> taken((span + 63) / 64);
   for (std::size_t i = m_changes.size(); i-- > m_next;) {
     const Change& change = m_changes[i];
-    for (int n = 0; n < change.count; ++n) rows.push_back(low + static_cast<int>(free.TakeKth(change.first - low)));
+    for (int n = 0; n < change.count; ++n) {
+      const std::size_t row = free.TakeKth(change.first - low);
+      taken[row / 64] |= std::uint64_t{1} << (row % 64);
+    }
   }
-  std::sort(rows.begin(), rows.end());
-  for (const int row : rows) {
-    if (!runs.empty() && runs.back().first + runs.back().count == row) {
-      ++runs.back().count;
-    } else {
-      runs.push_back({row, 1, true});
+  for (std::size_t word = 0; word < taken.size(); ++word) {
+    for (std::uint64_t bits = taken[word]; bits != 0; bits &= bits - 1) {
+      const int row = low + static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      if (!runs.empty() && runs.back().first + runs.back().count == row) {
+        ++runs.back().count;
+      } else {
+        runs.push_back({row, 1, true});
+      }
     }
   }
   return runs;
