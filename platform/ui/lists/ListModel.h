@@ -29,7 +29,8 @@ class ListModel : public QAbstractListModel {
   // Tells the view of the pending changes as the rows they inserted or removed, so that row
   // objects held elsewhere (assistive technology) stay valid.
   void PassChangesOn();
-  // Tells the view that every row may have changed: one step however many lines came and went.
+  // Tells the view that every row may have changed: for a list emptied at once (Clear), whose
+  // row objects go with their lines anyway.
   void Rebuild();
 
   // The store's index of the line the view shows at row; -1 when that line is gone.
