@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Floods as a user gets them: the built program started afresh for every flood, as a person
-starts it, on an X display (Xvfb) of its own, with the accessibility bridge on (the bus running
+starts it, on an X display (Xvfb, one for the whole run), with the accessibility bridge on (the bus running
 and enabled, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as with a screen reader) or off (the bus
 running, nobody asking for it). Each flood is that process's first; the figure is the median of
 `--runs` such processes. socat receives the same flood before each of them, with its default
@@ -195,11 +195,22 @@ def one_flood(session, case, flooder, total, artifacts, index):
             raise RuntimeError(f"{program} exited with status {app.returncode}")
         return end - start, cpu, (hwm_after - hwm_before) * 1024 / total
     finally:
-        harness._stop(app)
+        stop(app)
         if server is not None:
-            harness._stop(server)
+            stop(server)
         log.close()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def stop(process):
+    """Ends a process this script started: SIGTERM, then SIGKILL after five seconds."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(5)
 
 
 def median(values):
