@@ -30,6 +30,12 @@ constexpr int kSyncIntervalMs = 30;
 constexpr int kMaxSyncIntervalMs = 250;
 constexpr int kSyncShareDivisor = 5;
 
+// A batch of more lines than this is a flood: the next one waits the longest interval, so that a
+// flood is drawn a few times a second, not at every short interval (each drawing costs more than
+// the batch itself). A person's pace (under a hundred lines a second) stays far below it in the
+// longest interval.
+constexpr int kFloodRows = 200;
+
 // The list view with its keyboard search handed to the list box.
 class ListBoxView : public QListView {
  public:
@@ -213,6 +219,7 @@ LRESULT ListBoxControl::ResetContent() {
   m_lines.Clear();
   m_model->Rebuild();
   m_rowsDirty = false;
+  m_rowsSinceSync = 0;
   m_selection.Clear();
   m_itemData.Clear();
   m_topIndex = 0;
@@ -361,6 +368,7 @@ int ListBoxControl::MaxTopIndex() const { return std::max(0, m_lines.Count() - V
 void ListBoxControl::ScheduleSync(bool rowsChanged) {
   m_rowsDirty = m_rowsDirty || rowsChanged;
   m_rowsSinceTick = m_rowsSinceTick || rowsChanged;
+  if (rowsChanged) ++m_rowsSinceSync;
   if (!m_syncTimer.isActive()) m_syncTimer.start(kSyncIntervalMs);
 }
 
@@ -389,7 +397,10 @@ void ListBoxControl::Sync() {
     m_model->PassChangesOn();
     m_view->doItemsLayout();
     const auto spent = static_cast<int>(clock.elapsed());
-    m_syncDueMs = std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs);
+    m_syncDueMs = m_rowsSinceSync > kFloodRows
+                      ? kMaxSyncIntervalMs
+                      : std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs);
+    m_rowsSinceSync = 0;
     m_sinceSync.start();
   }
   m_rowsSinceTick = false;
