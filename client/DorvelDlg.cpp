@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "client/DorvelMessages.h"
+#include "platform/ui/TlsChoices.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/dialog/TlsSettingsDialog.h"
 #include "shared/MessageText.h"
 #include "shared/TimestampedLine.h"
 
@@ -15,6 +17,8 @@ BEGIN_MESSAGE_MAP(CDorvelDlg, CMainDialog)
   ON_BN_CLICKED(IDC_CONNECT, &CDorvelDlg::OnBnClickedConnect)
   ON_BN_CLICKED(IDC_SEND, &CDorvelDlg::OnBnClickedSend)
   ON_COMMAND(ID_RECONNECT_AUTOMATICALLY, &CDorvelDlg::OnReconnectAutomatically)
+  ON_COMMAND(ID_USE_TLS, &CDorvelDlg::OnUseTls)
+  ON_COMMAND(ID_TLS_SETTINGS, &CDorvelDlg::OnTlsSettings)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -41,7 +45,12 @@ BOOL CDorvelDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
   ReportSendFieldProblemsIn(m_logList);
+  SetUpReplies(m_recvList);
   m_reconnect.Load();
+  // Connection choices; Reconnect Automatically stays the last item.
+  m_logList.AddMenuCommand(ID_USE_TLS, u"Use TLS", LMC_SEPARATOR | LMC_CHECKABLE);
+  m_logList.AddMenuCommand(ID_TLS_SETTINGS, u"TLS Settings\u2026", 0);
+  m_logList.CheckMenuItem(ID_USE_TLS, CurrentTlsSettings().useTls);
   m_logList.AddMenuCommand(ID_RECONNECT_AUTOMATICALLY, u"Reconnect Automatically", LMC_SEPARATOR | LMC_CHECKABLE);
   ShowReconnectChoice();
   return TRUE;
@@ -66,8 +75,8 @@ LRESULT CDorvelDlg::OnLogMessage(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  AddTimestampedLine(m_recvList, MessageText(wParam));
+LRESULT CDorvelDlg::OnRecvMessage(WPARAM wParam, LPARAM lParam) {
+  AddReceivedLine(m_recvList, MessageText(wParam), reinterpret_cast<const ReceivedRowMarks*>(lParam));
   return 0;
 }
 
@@ -84,6 +93,8 @@ void CDorvelDlg::OnBnClickedConnect() {
       m_clientSocket.ReportConnectFailure(static_cast<int>(GetLastError()));
       return;
     }
+    const TlsSettings tls = CurrentTlsSettings();
+    if (tls.useTls && !m_clientSocket.PrepareTls(tls)) return;
     CString address;
     m_ipAddress.GetWindowText(address);
     // Under way is the usual answer; its end comes through the socket's OnConnect.
@@ -92,6 +103,8 @@ void CDorvelDlg::OnBnClickedConnect() {
     return;
   }
 
+  // What the split held of the last message is listed before the end.
+  m_clientSocket.ListUnfinishedMessage();
   // What waits still goes, before the end of the stream.
   m_clientSocket.EndSending(Draining());
   m_clientSocket.Close();
@@ -114,12 +127,29 @@ BOOL CDorvelDlg::SendNow() {
   return sent && m_bConnected;
 }
 
+std::vector<CConnectionSocket*> CDorvelDlg::OpenConnections() {
+  if (m_clientSocket.m_hSocket == INVALID_SOCKET) return {};
+  return {&m_clientSocket};
+}
+
 void CDorvelDlg::OnReconnectAutomatically() {
   m_reconnect.Choose(!m_reconnect.IsOn());
   ShowReconnectChoice();
   if (!m_reconnect.IsOn() && CancelReconnectWait()) {
     AddTimestampedLine(m_logList, u"Reconnecting stopped.");
   }
+}
+
+void CDorvelDlg::OnUseTls() {
+  // From the next connection on: one under way keeps what it began with.
+  ChooseUseTls(!CurrentTlsSettings().useTls);
+  m_logList.CheckMenuItem(ID_USE_TLS, CurrentTlsSettings().useTls);
+}
+
+void CDorvelDlg::OnTlsSettings() {
+  CTlsSettingsDialog ask(this, FALSE);
+  ask.m_settings = CurrentTlsSettings();
+  if (ask.DoModal() == IDOK) ChooseTlsSettings(ask.m_settings);
 }
 
 void CDorvelDlg::ShowReconnectChoice() {

@@ -35,7 +35,10 @@ class CDorvelDlg : public CMainDialog {
   void OnBnClickedConnect();
   void OnBnClickedSend();
   BOOL SendNow() override;
+  std::vector<CConnectionSocket*> OpenConnections() override;
   void OnReconnectAutomatically();
+  void OnUseTls();
+  void OnTlsSettings();
   void OnTimer(UINT_PTR id);
 
   // The check mark and the socket's boxes follow the choice.

@@ -5,7 +5,9 @@
 #include "client/DorvelApp.h"
 #include "client/Resource.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/TlsChoices.h"
 #include "shared/ProgramResources.h"
+#include "shared/StartProfile.h"
 
 namespace {
 
@@ -44,14 +46,26 @@ constexpr CommandLineOption kOptions[] = {
     {"--connect", nullptr, OptionEffect::Press, IDC_CONNECT, "press Connect once the window is shown"},
     {"--reconnect", nullptr, OptionEffect::Setting, 0,
      "reconnect by itself when the connection ends or fails, for this run"},
+    {"--tls", nullptr, OptionEffect::Setting, 0, "speak TLS with the server, for this run"},
+    {"--tls-cert", "FILE", OptionEffect::Setting, 0, "a client certificate to show the server (PEM)",
+     CheckTlsCertificateOption},
+    {"--tls-key", "FILE", OptionEffect::Setting, 0, "the key of --tls-cert (PEM)", CheckTlsKeyOption},
+    {"--tls-ca", "FILE", OptionEffect::Setting, 0, "trust the CAs in FILE (PEM) instead of the system's",
+     CheckTlsCertificateOption},
+    {"--tls-server-name", "NAME", OptionEffect::Setting, 0,
+     "the name sent as SNI and checked in the certificate (default: the address)"},
+    {"--tls-no-verify", nullptr, OptionEffect::Setting, 0, "do not check the server's certificate"},
+    {"--profile", "FILE", OptionEffect::Setting, 0,
+     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP client for trying out connections by hand: it connects to one server, shows what it\n"
     "sends and sends typed text to it, once or on a beat (\"Repeat Send...\" in the send field's\n"
     "menu). \"Reconnect Automatically\" in the log's menu, or --reconnect, keeps it with a server\n"
-    "that restarts.",
-    kOptions, std::size(kOptions)};
+    "that restarts. \"Use TLS\" in the log's menu, or --tls, speaks TLS with the server.",
+    kOptions, std::size(kOptions), CheckTlsOptions};
 
 }  // namespace
 

@@ -77,3 +77,29 @@ stamp("last_second", 60, 59, 23, 31, 11, 124, 2, 365, 1, 3600)
 stamp("out_of_range", -1, 60, 24, 0, 12, -1900, 7, 366, -1, -86400)
 stamp("extreme", -2147483648, 2147483647, 100, 0, 0, 2147483647, 0, 0, 0, 0)
 
+
+# Profiles: the shipped ones, and a few refusals at each depth.
+root = corpus.parent.parent
+for shipped in sorted((root / "profiles").glob("*.json")):
+    write("fuzz_profile_reader", shipped.stem, shipped.read_bytes())
+write("fuzz_profile_reader", "every_section", b'{"profile":1,"name":"n","comment":"c","receive":{"hex":true,'
+      b'"split":"read"},"send":{"hex":false,"escapes":true,"lineEnding":"crlf"},"replies":[{"name":"r",'
+      b'"enabled":false,"when":"matches","hex":true,"pattern":"^(..)","reply":"{{1}} 00","delayMs":5}],'
+      b'"messages":[{"name":"m","hex":false,"escapes":true,"lineEnding":"lf","text":"a\\\\n"}]}')
+write("fuzz_profile_reader", "unknown_key", b'{"profile":1,"replies":[{"when":"is","pattern":"","reply":"","x":0}]}')
+write("fuzz_profile_reader", "later_version", b'{"profile":2}')
+write("fuzz_profile_reader", "escaped_text", b'{"profile":1,"name":"\\u00e9\\ud83d\\ude00\\u0000"}')
+
+
+# Reply rules: kind and hex in byte 0, then pattern 0xFF reply 0xFF message.
+def rule(name, when, hex_on, pattern, reply, message):
+    write("fuzz_reply_template", name, bytes([when | (8 if hex_on else 0)]) + pattern + b"\xff" + reply + b"\xff" + message)
+
+
+IS, STARTS, CONTAINS, ENDS, MATCHES = range(5)
+rule("modbus", STARTS, True, b"", b"{{rx:0:2}} 00 00 00 05 {{rx:6:1}} 03 02 00 2A",
+     bytes.fromhex("000700000006110300000001"))
+rule("suback", STARTS, True, b"82", b"90 03 {{rx:2:2}} 00", bytes.fromhex("8209002a000474657374 01".replace(" ", "")))
+rule("groups", MATCHES, False, b"^(\\w+) (\\w+)", b"{{2}} {{1}} {{counter}} {{time}}", b"hello world")
+rule("escapes", CONTAINS, False, b"\\r\\n", b"+PONG\\r\\n", b"*1\r\n$4\r\nping\r\n")
+rule("double", ENDS, False, b"", b"{{rx}}{{rx}}{{rx}}", b"x" * 30000)

@@ -17,7 +17,13 @@ class CClientSocket : public CConnectionSocket {
 
  protected:
   void OnClose(int nErrorCode) override;
+  // What was agreed, or why not; a failed handshake's close follows.
+  void OnTlsHandshake(int nErrorCode) override;
   CString RowPrefix() const override;
-  void ListRow(const CString& row) override;
+  void ListRow(const CString& row, const ReceivedRowMarks& marks) override;
+  CString ImpossibleLengthNotice(long long length) const override;
+  void LogNotice(const CString& text) override;
   CString NotReadingNotice(std::size_t bytesWaiting) const override;
+  void MessageReceived(std::string_view bytes) override;
+  CString LogName() const override;
 };

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ui/TlsChoices.h"
+#include "platform/ui/dialog/TlsSettingsDialog.h"
+#include "platform/ui/lists/ReceivedList.h"
 #include "server/KestraneMessages.h"
+#include "server/ListenTls.h"
 #include "shared/FormatSocketError.h"
 #include "shared/MessageText.h"
 #include "shared/TimestampedLine.h"
@@ -19,6 +23,8 @@ BEGIN_MESSAGE_MAP(CKestraneDlg, CMainDialog)
   ON_BN_CLICKED(IDC_SEND, &CKestraneDlg::OnBnClickedSend)
   ON_COMMAND(ID_CLIENT_DISCONNECT, &CKestraneDlg::OnClientDisconnect)
   ON_COMMAND(ID_CLIENT_RESET, &CKestraneDlg::OnClientReset)
+  ON_COMMAND(ID_USE_TLS, &CKestraneDlg::OnUseTls)
+  ON_COMMAND(ID_TLS_SETTINGS, &CKestraneDlg::OnTlsSettings)
   ON_MESSAGE(WM_GETITEMTIP, &CKestraneDlg::OnGetItemTip)
 END_MESSAGE_MAP()
 
@@ -39,8 +45,12 @@ BOOL CKestraneDlg::OnInitDialog() {
   CMainDialog::OnInitDialog();
   ShowDefaults(m_ipAddress, m_nPort);
   ReportSendFieldProblemsIn(m_logList);
+  SetUpReplies(m_recvList);
   m_clientList.AddMenuCommand(ID_CLIENT_DISCONNECT, u"Disconnect", LMC_SEPARATOR | LMC_SELECTION | LMC_DELETEKEY);
   m_clientList.AddMenuCommand(ID_CLIENT_RESET, u"Reset", LMC_SELECTION);
+  m_logList.AddMenuCommand(ID_USE_TLS, u"Use TLS", LMC_SEPARATOR | LMC_CHECKABLE);
+  m_logList.AddMenuCommand(ID_TLS_SETTINGS, u"TLS Settings\u2026", 0);
+  m_logList.CheckMenuItem(ID_USE_TLS, CurrentTlsSettings().useTls);
   return TRUE;
 }
 
@@ -55,13 +65,15 @@ LRESULT CKestraneDlg::OnAddClient(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CKestraneDlg::OnRecvMessage(WPARAM wParam, LPARAM /*lParam*/) {
-  AddTimestampedLine(m_recvList, MessageText(wParam));
+LRESULT CKestraneDlg::OnRecvMessage(WPARAM wParam, LPARAM lParam) {
+  AddReceivedLine(m_recvList, MessageText(wParam), reinterpret_cast<const ReceivedRowMarks*>(lParam));
   return 0;
 }
 
 LRESULT CKestraneDlg::OnClientClose(WPARAM wParam, LPARAM /*lParam*/) {
   const int clientId = static_cast<int>(static_cast<std::uint32_t>(wParam));
+  // Whoever ended it, what the split held of its last message is listed before it goes.
+  if (CClientSocket* connection = m_listenSocket.FindConnection(clientId)) connection->ListUnfinishedMessage();
   m_listenSocket.RemoveConnection(clientId);
 
   // From the end, so that a deletion moves no entry still to be looked at.
@@ -90,11 +102,36 @@ void CKestraneDlg::OnBnClickedListen() {
   CString createdLine = u"Server create socket on IP: " + address + u", Port = " + port + u".";
   SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(createdLine), 0);
 
+  // Before it listens: no client may reach a socket without its TLS.
+  const TlsSettings tls = CurrentTlsSettings();
+  CString certificateLine;
+  if (tls.useTls) {
+    CString problem;
+    if (!UseListenTls(m_listenSocket, tls, problem, certificateLine)) {
+      m_listenSocket.Close();
+      MessageBox(problem, nullptr, MB_OK);
+      return;
+    }
+  }
+
   const BOOL listening = winsock::listen(m_listenSocket.m_hSocket, 5) != SOCKET_ERROR;
   if (!CheckSocketResult(listening, u"Server socket listen")) return;
 
   CString listeningLine = u"Server socket is listening!";
   SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(listeningLine), 0);
+  if (!certificateLine.IsEmpty()) SendMessageW(m_hWnd, WM_LOG_MESSAGE, TextParam(certificateLine), 0);
+}
+
+void CKestraneDlg::OnUseTls() {
+  // From the next Listen on: a socket listening now keeps what it began with.
+  ChooseUseTls(!CurrentTlsSettings().useTls);
+  m_logList.CheckMenuItem(ID_USE_TLS, CurrentTlsSettings().useTls);
+}
+
+void CKestraneDlg::OnTlsSettings() {
+  CTlsSettingsDialog ask(this, TRUE);
+  ask.m_settings = CurrentTlsSettings();
+  if (ask.DoModal() == IDOK) ChooseTlsSettings(ask.m_settings);
 }
 
 BOOL CKestraneDlg::CheckSocketResult(BOOL result, CString operation) {
@@ -167,13 +204,18 @@ void CKestraneDlg::EndSelectedClients(const std::function<void(CClientSocket&)>&
   }
 }
 
+std::vector<CConnectionSocket*> CKestraneDlg::OpenConnections() {
+  return std::vector<CConnectionSocket*>(m_listenSocket.m_connections.begin(), m_listenSocket.m_connections.end());
+}
+
 LRESULT CKestraneDlg::OnGetItemTip(WPARAM wParam, LPARAM lParam) {
   auto* tip = reinterpret_cast<ITEMTIP*>(lParam);
   if (wParam != IDC_CLIENT_LIST || !tip || !tip->text || tip->textMax <= 0) return 0;
   const CClientSocket* connection = m_listenSocket.FindConnection(ClientIdOf(tip->index));
   if (!connection) return 0;
 
-  const CString text = FormatConnectionCounts(connection->m_counts);
+  const CString text =
+      FormatConnectionCounts(connection->m_counts, CurrentReceiveSettings().split.kind != SplitKind::Read);
   const auto length = static_cast<std::size_t>(std::min(text.GetLength(), tip->textMax - 1));
   std::copy_n(text.GetString(), length, tip->text);
   tip->text[length] = u'\0';

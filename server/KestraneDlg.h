@@ -36,8 +36,11 @@ class CKestraneDlg : public CMainDialog {
   LRESULT OnClientClose(WPARAM wParam, LPARAM lParam);
   void OnBnClickedSend();
   BOOL SendNow() override;
+  std::vector<CConnectionSocket*> OpenConnections() override;
   void OnClientDisconnect();
   void OnClientReset();
+  void OnUseTls();
+  void OnTlsSettings();
   LRESULT OnGetItemTip(WPARAM wParam, LPARAM lParam);
 
   // TRUE when the step on the listening socket succeeded; otherwise closes it and reports why.

@@ -3,9 +3,11 @@
 #include <iterator>
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/TlsChoices.h"
 #include "server/KestraneApp.h"
 #include "server/Resource.h"
 #include "shared/ProgramResources.h"
+#include "shared/StartProfile.h"
 
 namespace {
 
@@ -47,13 +49,23 @@ constexpr CommandLineOption kOptions[] = {
     {"--address", "A", OptionEffect::FillAddress, IDC_IPADDRESS, "the address to listen on (default 127.0.0.1)"},
     {"--port", "N", OptionEffect::FillText, IDC_PORT, "the port to listen on (default 6868)"},
     {"--listen", nullptr, OptionEffect::Press, IDC_LISTEN, "press Listen once the window is shown"},
+    {"--tls", nullptr, OptionEffect::Setting, 0, "speak TLS with every client, for this run"},
+    {"--tls-cert", "FILE", OptionEffect::Setting, 0,
+     "the server's certificate (PEM; default: a self-signed one, made once)", CheckTlsCertificateOption},
+    {"--tls-key", "FILE", OptionEffect::Setting, 0, "the key of --tls-cert (PEM)", CheckTlsKeyOption},
+    {"--tls-ca", "FILE", OptionEffect::Setting, 0,
+     "ask clients for a certificate, checked against the CAs in FILE (PEM)", CheckTlsCertificateOption},
+    {"--profile", "FILE", OptionEffect::Setting, 0,
+     "take the receive, send and reply choices of the profile FILE (JSON) for this run", CheckProfileOption,
+     "cannot read profile"},
 };
 constexpr CommandLineSyntax kCommandLine = {
     KD_VERSION,
     "A TCP server for trying out connections by hand: it lists the clients that connect, shows\n"
     "what they send, sends typed text to those selected, once or on a beat (\"Repeat Send...\" in\n"
-    "the send field's menu), and ends or resets them from the list's menu.",
-    kOptions, std::size(kOptions)};
+    "the send field's menu), and ends or resets them from the list's menu. \"Use TLS\" in the log's\n"
+    "menu, or --tls, makes it a TLS server.",
+    kOptions, std::size(kOptions), CheckTlsOptions};
 
 }  // namespace
 

@@ -17,3 +17,6 @@
 // Commands of the connected-clients list's context menu.
 #define ID_CLIENT_DISCONNECT 32771
 #define ID_CLIENT_RESET 32772
+// Commands of the log list's context menu.
+#define ID_USE_TLS 32773
+#define ID_TLS_SETTINGS 32774

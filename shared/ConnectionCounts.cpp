@@ -18,11 +18,12 @@ std::u16string Counted(std::uint64_t count, std::u16string_view noun) {
 
 }  // namespace
 
-CString FormatConnectionCounts(const ConnectionCounts& counts) {
+CString FormatConnectionCounts(const ConnectionCounts& counts, bool withMessages) {
   WCHAR time[16] = {};
   if (wcsftime(time, std::size(time), u"%H:%M:%S", &counts.connectedAt) == 0) time[0] = u'\0';
   std::u16string text = u"Received " + Counted(counts.bytesReceived, u"byte") + u" in " +
-                        Counted(counts.reads, u"read") + u". Sent " + Counted(counts.bytesSent, u"byte") + u" in " +
+                        Counted(counts.reads, u"read") +
+                        (withMessages ? u", " + Counted(counts.messages, u"message") : std::u16string()) + u". Sent " + Counted(counts.bytesSent, u"byte") + u" in " +
                         Counted(counts.sends, u"send") + u". Connected at " + time + u".";
   return CString(std::move(text));
 }

@@ -12,8 +12,11 @@ struct ConnectionCounts {
   std::uint64_t bytesSent = 0;
   std::uint64_t sends = 0;  // sends the socket took bytes of
   std::tm connectedAt{};    // local time
+  std::uint64_t messages = 0;  // rows of a split other than by read
 };
 
 // "Received B bytes in R reads. Sent S bytes in N sends. Connected at HH:MM:SS.", each count in
 // the singular when it is one.
-CString FormatConnectionCounts(const ConnectionCounts& counts);
+// With messages (a split other than by read is chosen) the first sentence reads "Received B bytes
+// in R reads, M messages."
+CString FormatConnectionCounts(const ConnectionCounts& counts, bool withMessages = false);

@@ -32,11 +32,10 @@ int CConnectionSocket::Send(const void* buffer, int length, int flags) {
 
 void CConnectionSocket::Close() {
   m_sendPath.Drop();
+  m_life = std::make_shared<const int>(0);
   CAsyncSocket::Close();
 }
 
-void CConnectionSocket::OnReceive(int /*nErrorCode*/) {
-  m_receivePath.Receive(*this, m_counts, RowPrefix(), [this](const CString& row) { ListRow(row); });
-}
+void CConnectionSocket::OnReceive(int /*nErrorCode*/) { m_receivePath.Receive(); }
 
 void CConnectionSocket::OnSend(int /*nErrorCode*/) { m_sendPath.SendWaiting(*this); }

@@ -1,21 +1,32 @@
 #include "shared/MainDialog.h"
 
+#include <algorithm>
+
 #include "platform/ui/CommandLine.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/dialog/RepeatSendDialog.h"
+#include "platform/ui/dialog/ReplyRulesDialog.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/sendfield/SendField.h"
 #include "shared/MessageText.h"
 #include "shared/MinimisedIcon.h"
 #include "shared/sending/OutgoingBytes.h"
 #include "shared/sending/OutgoingText.h"
+#include "shared/StartProfile.h"
 #include "shared/Timestamp.h"
 #include "shared/TimestampedLine.h"
+#include "shared/replies/ReceivedMessage.h"
+#include "shared/replies/ReplyCommands.h"
+#include "shared/replies/RuleReading.h"
 
 BEGIN_MESSAGE_MAP(CMainDialog, CDialogEx)
   ON_MESSAGE(WM_LAYER_NOTICE, &CMainDialog::OnLayerNotice)
+  ON_MESSAGE(WM_LAYER_SPLITCHANGED, &CMainDialog::OnSplitChanged)
   ON_COMMAND(ID_REPEAT_SEND, &CMainDialog::OnRepeatSend)
+  ON_MESSAGE(WM_MESSAGE_RECEIVED, &CMainDialog::OnMessageReceived)
+  ON_COMMAND(ID_REPLY_AUTOMATICALLY, &CMainDialog::OnReplyAutomatically)
+  ON_COMMAND(ID_EDIT_REPLIES, &CMainDialog::OnEditReplies)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -85,7 +96,56 @@ void CMainDialog::OnRepeatSend() {
 }
 
 void CMainDialog::OnTimer(UINT_PTR id) {
-  if (id == kRepeatTimer) RepeatBeat();
+  if (id == kRepeatTimer) {
+    RepeatBeat();
+    return;
+  }
+  m_replies.OnTimer(id);
+}
+
+void CMainDialog::SetUpReplies(CListBox& receivedList) {
+  m_pReceivedList = &receivedList;
+  receivedList.AddMenuCommand(ID_REPLY_AUTOMATICALLY, u"Reply Automatically",
+                              LMC_SEPARATOR | LMC_CHECKABLE | LMC_BEFORELAST);
+  receivedList.AddMenuCommand(ID_EDIT_REPLIES, u"Edit Replies\u2026", LMC_BEFORELAST);
+  m_replies.Attach(m_hWnd, [this](const CString& line) { AddTimestampedLine(LogList(), line); });
+  const std::string problem = ApplyProfileOption(m_replies);
+  if (!problem.empty()) {
+    CString line(u"Cannot use the profile: ");
+    line += CString(FromUtf8(problem));
+    AddTimestampedLine(LogList(), line);
+  }
+  ShowReplyChoice();
+}
+
+LRESULT CMainDialog::OnMessageReceived(WPARAM wParam, LPARAM /*lParam*/) {
+  const ReceivedMessage& message = ReceivedMessageOf(wParam);
+  m_replies.Received(*message.connection, message.bytes);
+  return 0;
+}
+
+void CMainDialog::OnReplyAutomatically() {
+  m_replies.Choose(!m_replies.IsOn());
+  ShowReplyChoice();
+}
+
+void CMainDialog::ShowReplyChoice() {
+  if (m_pReceivedList) m_pReceivedList->CheckMenuItem(ID_REPLY_AUTOMATICALLY, m_replies.IsOn());
+}
+
+void CMainDialog::OnEditReplies() {
+  const RuleReading reading;
+  CReplyRulesDialog edit(this, reading);
+  edit.m_rules = m_replies.Rules().Settings();
+  edit.m_hits = m_replies.Rules().Hits();
+  if (edit.DoModal() != IDOK) return;
+  // OK on the rules as they were changes nothing, and so saves nothing: a profile's rules stay
+  // its run's. (The hits came back as they went.)
+  if (edit.m_rules == m_replies.Rules().Settings()) return;
+  // Every rule was read when its dialog closed; a refusal here would be a fault of ours, and the
+  // rules stay as they were.
+  const std::string refused = m_replies.Edit(edit.m_rules, edit.m_hits);
+  if (!refused.empty()) MessageBox(CString(FromUtf8(refused)), nullptr, MB_OK);
 }
 
 void CMainDialog::RepeatBeat() {
@@ -138,5 +198,20 @@ HCURSOR CMainDialog::OnQueryDragIcon() { return m_hIcon; }
 
 LRESULT CMainDialog::OnLayerNotice(WPARAM wParam, LPARAM /*lParam*/) {
   AddTimestampedLine(LogList(), MessageText(wParam));
+  return 0;
+}
+
+LRESULT CMainDialog::OnSplitChanged(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  // Only connections that hold part of a message have anything to list now; the others take the
+  // new split at their next read. Each listing may end another connection (a box's loop), so
+  // each is looked up again before it is told: a few lookups, not one per connection.
+  std::vector<CConnectionSocket*> holding;
+  for (CConnectionSocket* connection : OpenConnections()) {
+    if (connection->HoldsUnfinishedMessage()) holding.push_back(connection);
+  }
+  for (CConnectionSocket* connection : holding) {
+    const std::vector<CConnectionSocket*> open = OpenConnections();
+    if (std::find(open.begin(), open.end(), connection) != open.end()) connection->SplitChanged();
+  }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "shared/ConnectionSocket.h"
+#include "shared/replies/AutoReplies.h"
 #include "shared/sending/DrainingSockets.h"
 #include "shared/sending/RepeatSchedule.h"
 
@@ -33,6 +34,15 @@ class CMainDialog : public CDialogEx {
   // text one connection took joins the history. FALSE unless every connection took it whole.
   // NOTE: the box runs a loop of its own, so the connections may be gone after a refusal.
   BOOL SendTypedText(const std::vector<CConnectionSocket*>& connections, const CString& text);
+  // Receive Message's "Reply Automatically" and "Edit Replies…" before its Clear, the remembered
+  // replies, then --profile's sections for the run (a profile that became unusable since the
+  // start is said in the log).
+  void SetUpReplies(CListBox& receivedList);
+  // A connection's message (WM_MESSAGE_RECEIVED): the replies answer it.
+  LRESULT OnMessageReceived(WPARAM wParam, LPARAM lParam);
+  void OnReplyAutomatically();
+  void OnEditReplies();
+  CAutoReplies& Replies() { return m_replies; }
   // Where connections ended from this side finish sending what waits.
   DrainingSockets& Draining() { return m_draining; }
 
@@ -50,6 +60,10 @@ class CMainDialog : public CDialogEx {
   void OnPaint();
   HCURSOR OnQueryDragIcon();
 
+  // The connections open now, whose unfinished messages a change of split lists.
+  virtual std::vector<CConnectionSocket*> OpenConnections() = 0;
+  LRESULT OnSplitChanged(WPARAM wParam, LPARAM lParam);
+
   // The list the window's log lines go to.
   virtual CListBox& LogList() = 0;
   // A line of the layer's own (reading paused, a log file that failed), stamped like every log line.
@@ -61,8 +75,12 @@ class CMainDialog : public CDialogEx {
   void RepeatBeat();
   void SetSendButtonText(LPCWSTR text);
 
+  void ShowReplyChoice();
+
   UINT m_sendButtonId;
   DrainingSockets m_draining;
+  CAutoReplies m_replies;
+  CListBox* m_pReceivedList = nullptr;
   std::optional<RepeatSchedule> m_repeat;  // while a repeat runs
   bool m_inBeat = false;                   // a beat's send (and any box it shows) is under way
 };

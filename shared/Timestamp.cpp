@@ -76,6 +76,20 @@ CString TimestampedText(const std::tm& localTime, const CString& text) {
 
 void UseMillisecondStamps(bool on) { g_milliseconds = on; }
 
+namespace {
+
+// The second's prefix with the milliseconds of when put in.
+CString WithMilliseconds(std::u16string_view prefix, const __timeb64& now, const CString& text) {
+  if (!prefix.ends_with(kPrefixEnd)) return PrefixThenText(prefix, text);
+  const char16_t millis[] = {u'.', static_cast<char16_t>(u'0' + now.millitm / 100),
+                             static_cast<char16_t>(u'0' + now.millitm / 10 % 10),
+                             static_cast<char16_t>(u'0' + now.millitm % 10)};
+  return Joined({prefix.substr(0, prefix.size() - kPrefixEnd.size()), std::u16string_view(millis, 4), kPrefixEnd,
+                 text.view()});
+}
+
+}  // namespace
+
 CString TimestampedTextNow(const CString& text) {
   static CurrentPrefix current;
   if (!g_milliseconds) return PrefixThenText(current.For(_time64(nullptr)), text);
@@ -83,11 +97,12 @@ CString TimestampedTextNow(const CString& text) {
   __timeb64 now{};
   _ftime64_s(&now);
   // The second's prefix is still formed once a second; only the milliseconds are new per line.
-  const std::u16string_view prefix = current.For(now.time);
-  if (!prefix.ends_with(kPrefixEnd)) return PrefixThenText(prefix, text);
-  const char16_t millis[] = {u'.', static_cast<char16_t>(u'0' + now.millitm / 100),
-                             static_cast<char16_t>(u'0' + now.millitm / 10 % 10),
-                             static_cast<char16_t>(u'0' + now.millitm % 10)};
-  return Joined({prefix.substr(0, prefix.size() - kPrefixEnd.size()), std::u16string_view(millis, 4), kPrefixEnd,
-                 text.view()});
+  return WithMilliseconds(current.For(now.time), now, text);
+}
+
+CString TimestampedTextAt(const __timeb64& when, const CString& text) {
+  WCHAR prefix[kPrefixBufferSize];
+  const std::size_t length = FormatPrefixInto(prefix, LocalTime(when.time));
+  const std::u16string_view second(prefix, length);
+  return g_milliseconds ? WithMilliseconds(second, when, text) : PrefixThenText(second, text);
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/text/CString.h"
+#include "platform/text/Time.h"
 
 // "[HH:MM:SS] - " for the given local time; empty when it cannot be formatted.
 CString FormatTimestampPrefix(const std::tm& localTime);
@@ -17,3 +18,6 @@ void UseMillisecondStamps(bool on);
 // The same for now. The prefix is formed and formatted once per second: a flood lists thousands
 // of lines a second. For the user-interface thread only.
 CString TimestampedTextNow(const CString& text);
+// The same for a time already past (when a row's last byte was read), with milliseconds when
+// stamps carry them.
+CString TimestampedTextAt(const __timeb64& when, const CString& text);

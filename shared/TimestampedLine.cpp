@@ -16,3 +16,17 @@ void AddTimestampedLine(CListBox& list, const CString& text) { AddAndScroll(list
 void AddTimestampedLine(CListBox& list, const CString& text, const std::tm& localTime) {
   AddAndScroll(list, TimestampedText(localTime, text));
 }
+
+void AddReceivedLine(CListBox& list, const CString& text, const ReceivedRowMarks* marks) {
+  if (!marks || marks->Plain()) {
+    AddTimestampedLine(list, text);
+    return;
+  }
+  const CString line = marks->readAt ? TimestampedTextAt(*marks->readAt, text) : TimestampedTextNow(text);
+  if (marks->hexFrom < 0) {
+    AddAndScroll(list, line);
+    return;
+  }
+  const int index = list.AddHexString(line, marks->hexFrom + (line.GetLength() - text.GetLength()));
+  list.SetTopIndex(index);
+}

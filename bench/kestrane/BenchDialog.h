@@ -1,9 +1,12 @@
 #pragma once
-// Kestrane's real window with one addition: it tells the benchmark of every received message
-// the moment the window has listed it. Everything else is the program's own code.
+// Kestrane's real window with two additions: it tells the benchmark of every received message
+// the moment the window has listed it, and takes reply rules for the run as --profile gives them.
+// Everything else is the program's own code.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "server/KestraneDlg.h"
@@ -13,6 +16,8 @@ class CBenchKestraneDlg : public CKestraneDlg {
  public:
   // The message as the connection built it ("Client<n> message: <text>"), and when it was listed.
   std::function<void(std::u16string_view message, std::int64_t listedNs)> listed;
+  // Rules that answer from now on, with Reply Automatically on; a refusal when one cannot be read.
+  std::string UseRules(const std::vector<ReplyRuleSettings>& rules) { return Replies().UseForRun(rules); }
 
  protected:
   LRESULT OnRecvListed(WPARAM wParam, LPARAM lParam) {

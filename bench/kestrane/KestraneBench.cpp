@@ -11,6 +11,9 @@
 //   bench_kestrane flood-hex [bytes] [runs]    the same without and with Show as Hex
 //   bench_kestrane flood-capture <file> [bytes] [runs]
 //                                              the same without and with --capture
+//   bench_kestrane flood-replies [bytes] [runs]
+//                                              the same without and with 20 reply rules, none of
+//                                              which matches (one a regular expression)
 //   bench_kestrane over-limit [bytes] [limit]  a flood larger than the memory limit: reading
 //                                              pauses; what is listed and what waits in the kernel
 //                                              add up to what was sent, and Clear lets the rest in
@@ -110,7 +113,30 @@ std::unique_ptr<capture::CaptureFile> FreshCapture(const std::string& path) {
 }
 
 // What a flood run adds to the plain window: an option of the program.
-enum class Extra { None, Log, Hex, Capture };
+enum class Extra { None, Log, Hex, Capture, Replies };
+
+// Twenty rules that a flood of printable text never matches, each looking at every row: what
+// Reply Automatically costs a program whose rules wait for another protocol.
+std::vector<ReplyRuleSettings> NeverMatchingRules() {
+  std::vector<ReplyRuleSettings> rules;
+  const RuleWhen kinds[] = {RuleWhen::Is, RuleWhen::Starts, RuleWhen::Contains, RuleWhen::Ends};
+  for (int i = 0; i < 19; ++i) {
+    ReplyRuleSettings rule;
+    rule.when = kinds[i % 4];
+    rule.pattern = u"\\x01\\x02" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+    rule.reply = u"never";
+    rules.push_back(rule);
+  }
+  // An expression as the shipped profiles write them, anchored at the message's start (redis.json's
+  // PING). NOTE: one that must search a whole row (unanchored, no literal to look for first, such
+  // as [\x00-\x08]{2}) costs RE2's automaton a pass over every byte: about 0.6 of the rate here.
+  ReplyRuleSettings expression;
+  expression.when = RuleWhen::Matches;
+  expression.pattern = u"(?i)^\\*1\\r\\n\\$4\\r\\nping\\r\\n$";
+  expression.reply = u"never";
+  rules.push_back(expression);
+  return rules;
+}
 
 // One flood into a fresh window, until every byte is listed and the connection has left; with
 // the extra, as its option does (--log and --capture write to the path).
@@ -123,6 +149,10 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extr
   ui::ReceiveSettingsState::Get().ChooseShowAsHex(hex);
   CBenchKestraneDlg dialog;
   bench::Window window(dialog);
+  if (extra == Extra::Replies) {
+    const std::string refused = dialog.UseRules(NeverMatchingRules());
+    if (!refused.empty()) std::fprintf(stderr, "rules refused: %s\n", refused.c_str());
+  }
   const std::uint16_t port = Listen(window, dialog);
   long long listedBytes = 0;
   std::int64_t doneNs = 0;
@@ -162,7 +192,10 @@ int Flood(long long bytes, int referenceRuns, const std::string& text, int runs,
 
 // The same flood without and with the extra, in turns, so that both meet the same machine.
 int FloodInTurns(Extra extra, const std::string& path, long long bytes, int runs) {
-  const char* option = extra == Extra::Log ? " --log (tmpfs)" : extra == Extra::Hex ? " --hex" : " --capture (tmpfs)";
+  const char* option = extra == Extra::Log       ? " --log (tmpfs)"
+                       : extra == Extra::Hex     ? " --hex"
+                       : extra == Extra::Replies ? " with 20 reply rules"
+                                                 : " --capture (tmpfs)";
   const double mb = static_cast<double>(bytes) / 1e6;
   std::vector<double> without, with;
   bool complete = true;
@@ -666,11 +699,13 @@ int main(int argc, char** argv) {
   if (mode == "flood-hex") return FloodInTurns(Extra::Hex, "", arg(2, 200'000'000), static_cast<int>(arg(3, 3)));
   if (mode == "flood-capture" && argc > 2)
     return FloodInTurns(Extra::Capture, argv[2], arg(3, 200'000'000), static_cast<int>(arg(4, 3)));
+  if (mode == "flood-replies")
+    return FloodInTurns(Extra::Replies, "", arg(2, 200'000'000), static_cast<int>(arg(3, 3)));
   if (mode == "over-limit") return OverLimit(arg(2, 200'000'000), arg(3, 64 * static_cast<long long>(kMiB)));
   std::fprintf(stderr,
                "usage: bench_kestrane flood [bytes] [socat runs] [cycle|random] [runs] [--milliseconds|--hex] | scale [count] [per-second] | "
                "liveness [seconds] [tries] [interval-ms] [log file] | flood-log <log file> [bytes] [runs] | "
-               "flood-hex [bytes] [runs] | flood-capture <file> [bytes] [runs] | "
+               "flood-hex [bytes] [runs] | flood-capture <file> [bytes] [runs] | flood-replies [bytes] [runs] | "
                "over-limit [bytes] [limit]\n");
   return 2;
 }

@@ -4,13 +4,20 @@
 // The object owns its socket; the layer owns the watch on it.
 #include <memory>
 
+#include <string>
+
 #include "platform/text/CString.h"
+#include "platform/net/TlsSettings.h"
 #include "platform/net/Winsock.h"
 
 class SocketWatch;  // the layer's readiness watch; never seen by the programs
 namespace net {
 class Reactor;
-}
+namespace tls {
+class TlsContext;
+class TlsSession;
+}  // namespace tls
+}  // namespace net
 
 class CAsyncSocket : private net::SocketOwner {
  public:
@@ -46,6 +53,21 @@ class CAsyncSocket : private net::SocketOwner {
   // as it could never be told of anything.
   BOOL Attach(SOCKET socket, long events = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE);
 
+  // TLS over this socket, as the settings make it (a server's: a listening socket, whose
+  // connections each get a session as they are accepted; a client's: before Connect). The
+  // session then sits between the program and the socket: Receive and Send carry the
+  // application's bytes, OnReceive comes only when some are there, OnTlsHandshake tells the
+  // handshake's end before anything is read or sent, and OnClose the session's end. FALSE with
+  // the reason in one line when a file the settings name is refused. Lasts until Close.
+  BOOL UseTls(const TlsSettings& settings, BOOL server, std::string& problem);
+  BOOL UsesTls() const { return m_tls != nullptr; }
+  // After the handshake: what it agreed on and the certificate the peer showed.
+  TlsPeerInfo GetTlsPeerInfo() const;
+  // Why the handshake failed, for OnTlsHandshake with an error.
+  std::string GetTlsProblem() const;
+  // At OnClose: the peer ended its stream without close_notify, so it may have been cut short.
+  BOOL TlsClosedWithoutCloseNotify() const;
+
   // Tells code inside a notification that may run a nested loop (a message box), where the
   // socket can be closed or destroyed, whether that happened: the object must not be touched
   // then. Watches nest, one per frame, innermost last.
@@ -69,12 +91,18 @@ class CAsyncSocket : private net::SocketOwner {
   virtual void OnAccept(int errorCode);
   virtual void OnConnect(int errorCode);
   virtual void OnClose(int errorCode);
+  // The TLS handshake ended: 0, and bytes go once this returns; or the id of its failure
+  // (GetTlsProblem says why), and OnClose follows unless the socket was closed here.
+  virtual void OnTlsHandshake(int errorCode);
 
  private:
   void Notify(long event, int errorCode) override;  // from the watch: to the On... wanted
   void StartWatching(int fd, long events, net::Reactor& reactor);
   void ForgetCloseWatches();
+  void StartTls(const std::string& peerHost);
   std::unique_ptr<SocketWatch> m_watch;
+  std::shared_ptr<net::tls::TlsContext> m_tlsContext;
+  std::unique_ptr<net::tls::TlsSession> m_tls;
   long m_events = 0;
   CloseWatch* m_closeWatch = nullptr;  // the innermost
 };

@@ -116,6 +116,12 @@ void Reactor::After(int milliseconds, std::function<void()> action) {
   QTimer::singleShot(milliseconds, m_timers.get(), std::move(action));
 }
 
+void Reactor::Poke(int fd, std::uint64_t serial) {
+  After(0, [this, fd, serial] {
+    if (Find(fd, serial)) Activated(fd, serial, false);
+  });
+}
+
 void Reactor::DeliverReady() {
   std::array<sys::Readiness, kReadyPerWake> ready;
   const sys::Result<int> count = sys::TakeReady(m_readySet, ready.data(), kReadyPerWake);
@@ -147,6 +153,8 @@ void Reactor::Activated(int fd, std::uint64_t serial, bool writable) {
       if (!watch) return;  // closed since the set saw it ready, or by the last notification
       if (!(writable ? watch->OnWritable() : watch->OnReadable(round == 0))) return;
     }
+    // Turns are over for now, though more may wait: where the set cannot see it, the watch says.
+    if (ReadinessWatch* watch = Find(fd, serial); watch && !writable) watch->TurnsEnded();
   } catch (const std::exception& error) {
     m_exceptionHandler(&error);
   } catch (...) {

@@ -27,6 +27,8 @@ class ReadinessWatch {
   // more may be waiting. Either may end by deleting the watch.
   virtual bool OnReadable(bool woken) = 0;  // woken: the loop saw the descriptor readable just now
   virtual bool OnWritable() = 0;
+  // OnReadable said more may be waiting once too often for one wake-up: the rest is for later.
+  virtual void TurnsEnded() = 0;
   virtual void ReadingPauseChanged() = 0;
   virtual void ReactorGone() = 0;  // the reactor is going: the watch must not reach it again
   virtual std::uint64_t Serial() const = 0;
@@ -85,6 +87,9 @@ class Reactor {
   void After(int milliseconds, std::function<void()> action);
   // The watch of a descriptor if it is still the one of that serial.
   ReadinessWatch* Find(int fd, std::uint64_t serial) const;
+  // From the loop, soon: the watch is handed readability as if the set had reported it. For what
+  // waits above the socket (a TLS session's decrypted bytes), of which the set knows nothing.
+  void Poke(int fd, std::uint64_t serial);
 
  private:
 

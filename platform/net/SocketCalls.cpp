@@ -260,6 +260,14 @@ Result<std::size_t> Receive(int fd, void* buffer, std::size_t length, int flags)
   return received;
 }
 
+Result<std::size_t> SendRecord(int fd, const void* buffer, std::size_t length) {
+  return Transferred(::send(fd, buffer, length, MSG_NOSIGNAL | MSG_DONTWAIT));
+}
+
+Result<std::size_t> ReceiveRecord(int fd, void* buffer, std::size_t length) {
+  return Transferred(::recv(fd, buffer, length, MSG_DONTWAIT));
+}
+
 bool HasInput(int fd) {
   pollfd one{fd, POLLIN, 0};
   return ::poll(&one, 1, 0) == 1 && (one.revents & POLLIN);

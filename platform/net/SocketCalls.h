@@ -66,6 +66,10 @@ DWORD SockName(int fd, Endpoint* address);
 // A send never raises SIGPIPE and never blocks.
 Result<std::size_t> Send(int fd, const void* buffer, std::size_t length, int flags);
 Result<std::size_t> Receive(int fd, void* buffer, std::size_t length, int flags);
+// The same two calls, untold to the tap: a TLS session carries records through them, and the
+// capture is told the application's bytes by the session's socket instead.
+Result<std::size_t> SendRecord(int fd, const void* buffer, std::size_t length);
+Result<std::size_t> ReceiveRecord(int fd, void* buffer, std::size_t length);
 
 // Whether a descriptor is readable (a listening socket: a connection waits), without waiting.
 bool HasInput(int fd);

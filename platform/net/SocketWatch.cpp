@@ -5,6 +5,9 @@
 // common case (the program reads inside the notification) free of any switching.
 #include "platform/net/SocketWatch.h"
 
+#include <utility>
+
+#include "platform/net/ConnectionTap.h"
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketCalls.h"
 #include "platform/net/WinsockErrors.h"
@@ -19,6 +22,7 @@ SocketWatch::SocketWatch(net::SocketOwner& owner, int fd, net::Reactor& reactor)
     : m_owner(owner), m_fd(fd), m_reactor(&reactor), m_serial(reactor.Register(*this, fd)) {}
 
 SocketWatch::~SocketWatch() {
+  if (m_gone) *m_gone = true;
   if (!m_reactor) return;
   m_reactor->Unregister(*this, m_fd);
   // Out of the set before the descriptor is closed and can be reused; a batch already taken may
@@ -39,6 +43,81 @@ DWORD SocketWatch::StartConnecting() {
 DWORD SocketWatch::StartReading() {
   m_state = State::Connected;
   return ArmRead();
+}
+
+void SocketWatch::UseTls(net::tls::TlsSession* session) {
+  m_tls = session;
+  m_tlsStage = !session ? TlsStage::Plain : session->Established() ? TlsStage::Open : TlsStage::Handshaking;
+}
+
+void SocketWatch::TlsPending() {
+  if (m_pokeDue || m_tellingRead || !m_reactor) return;
+  m_pokeDue = true;
+  m_reactor->Poke(m_fd, m_serial);
+}
+
+bool SocketWatch::NotifySurvived(long event, int errorCode) {
+  net::SocketOwner& owner = m_owner;
+  bool gone = false;
+  bool* const outer = std::exchange(m_gone, &gone);
+  owner.Notify(event, errorCode);
+  if (gone) {
+    if (outer) *outer = true;
+    return false;
+  }
+  m_gone = outer;
+  return true;
+}
+
+bool SocketWatch::DriveHandshake() {
+  switch (m_tls->Handshake()) {
+    case net::tls::TlsSession::Step::WantRead:
+      Watch(true, false);
+      return false;
+    case net::tls::TlsSession::Step::WantWrite:
+      Watch(true, true);
+      return false;
+    case net::tls::TlsSession::Step::Failed:
+      Finish();
+      // The connection is over: its close follows, unless the program closed it on hearing.
+      if (!NotifySurvived(FD_TLS_HANDSHAKE, WSAECONNABORTED) || m_state != State::Finished) return false;
+      m_owner.Notify(FD_CLOSE, WSAECONNABORTED);
+      return false;
+    case net::tls::TlsSession::Step::Done:
+      break;
+  }
+  // Nothing is read or sent while the program hears of it: it may ask the user whether to trust
+  // the peer at all.
+  m_tlsStage = TlsStage::Telling;
+  Watch(false, false);
+  if (!NotifySurvived(FD_TLS_HANDSHAKE, 0) || m_state != State::Connected) return false;
+  m_tlsStage = TlsStage::Open;
+  Watch(m_readArmed && !ReadingPaused() && !m_receivingShut, m_sendBlocked);
+  // The handshake's last flight may have brought application bytes with it, which the set
+  // would never report.
+  if (m_readArmed && m_tls->Pending()) TlsPending();
+  return false;
+}
+
+bool SocketWatch::OnTlsReadable() {
+  net::SocketOwner& owner = m_owner;
+  const net::tls::TlsSession::Next next = m_tls->Peek();
+  if (next == net::tls::TlsSession::Next::Data) {
+    m_readArmed = false;
+    m_tellingRead = true;
+    if (!NotifySurvived(FD_READ, 0)) return false;
+    m_tellingRead = false;
+    return true;
+  }
+  if (next == net::tls::TlsSession::Next::Nothing) return false;
+  const bool reset = next == net::tls::TlsSession::Next::Reset || next == net::tls::TlsSession::Next::Failed;
+  if (net::ConnectionTap* tap = net::CurrentConnectionTap()) tap->PeerEnded(m_fd, reset);
+  const DWORD error = next == net::tls::TlsSession::Next::Reset    ? WSAECONNRESET
+                      : next == net::tls::TlsSession::Next::Failed ? (m_closeError ? m_closeError : WSAECONNABORTED)
+                                                                   : 0;
+  Finish();
+  owner.Notify(FD_CLOSE, static_cast<int>(error));
+  return false;
 }
 
 DWORD SocketWatch::ReceiveCalled() {
@@ -75,6 +154,8 @@ void SocketWatch::AcceptOutOfDescriptors() {
 DWORD SocketWatch::SendWouldBlock() {
   if (m_state != State::Connected) return 0;
   m_sendBlocked = true;
+  // Until the session is open, the handshake decides what is watched; room is told after it.
+  if (m_tls && m_tlsStage != TlsStage::Open) return 0;
   return WatchWrite(true);
 }
 
@@ -117,8 +198,10 @@ bool SocketWatch::ReadingPaused() const { return m_reactor && m_reactor->Reading
 
 void SocketWatch::ReadingPauseChanged() {
   if (m_state != State::Connected || m_receivingShut) return;
+  if (m_tls && m_tlsStage != TlsStage::Open) return;  // the handshake goes on, and decides
   // Armed means the program has answered the last notification: only then is it told again.
   WatchRead(m_readArmed && !ReadingPaused());
+  if (m_tls && m_readArmed && !ReadingPaused() && m_tls->Pending()) TlsPending();
 }
 
 void SocketWatch::Finish() {
@@ -129,6 +212,13 @@ void SocketWatch::Finish() {
 }
 
 bool SocketWatch::OnReadable(bool woken) {
+  // Whatever comes of this, a poke is due again only when a read leaves bytes in the session.
+  m_pokeDue = false;
+  if (m_tls && m_state == State::Connected && m_tlsStage != TlsStage::Open) {
+    if (m_tlsStage == TlsStage::Handshaking) return DriveHandshake();
+    WatchRead(false);
+    return false;
+  }
   const bool wanted =
       m_readArmed && ((m_state == State::Listening && !m_backingOff) || m_state == State::Connected);
   if (!wanted) {
@@ -146,6 +236,7 @@ bool SocketWatch::OnReadable(bool woken) {
     WatchRead(false);
     return false;
   }
+  if (m_tls) return OnTlsReadable();
   if (!woken && m_drained) return false;
   m_drained = false;
   // Bytes waiting come before the end of the stream, so a count of them decides as a peek would,
@@ -177,6 +268,10 @@ bool SocketWatch::OnReadable(bool woken) {
   return false;
 }
 
+void SocketWatch::TurnsEnded() {
+  if (m_tls && m_tlsStage == TlsStage::Open && m_readArmed && m_tls->Pending()) TlsPending();
+}
+
 bool SocketWatch::OnWritable() {
   net::SocketOwner& owner = m_owner;
   if (m_state == State::Connecting) {
@@ -190,11 +285,14 @@ bool SocketWatch::OnWritable() {
     } else {
       Finish();
     }
-    owner.Notify(FD_CONNECT, static_cast<int>(error));
+    if (!NotifySurvived(FD_CONNECT, static_cast<int>(error))) return false;
+    // A TLS client speaks first.
+    if (m_tls && m_state == State::Connected && m_tlsStage == TlsStage::Handshaking) return DriveHandshake();
     return false;
   }
+  if (m_tls && m_state == State::Connected && m_tlsStage == TlsStage::Handshaking) return DriveHandshake();
   WatchWrite(false);
-  if (m_sendBlocked && m_state == State::Connected) {
+  if (m_sendBlocked && m_state == State::Connected && (!m_tls || m_tlsStage == TlsStage::Open)) {
     m_sendBlocked = false;
     owner.Notify(FD_WRITE, 0);
   }

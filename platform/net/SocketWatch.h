@@ -8,6 +8,7 @@
 
 #include "platform/net/Reactor.h"
 #include "platform/net/SocketOwner.h"
+#include "platform/net/tls/TlsSession.h"
 #include "platform/text/WinTypes.h"
 
 class SocketWatch final : public net::ReadinessWatch {
@@ -39,19 +40,39 @@ class SocketWatch final : public net::ReadinessWatch {
   // that follows is reported with it.
   void CallFailed(DWORD errorId);
 
+  // A TLS session carries the connection's bytes (null: plain TCP), set before the socket
+  // connects or is read. The watch then drives the handshake itself, tells the handshake's end
+  // (FD_TLS_HANDSHAKE), and reports the application's bytes and the session's end rather than
+  // the socket's. Nothing is reported, and nothing may be sent, until the program has heard of
+  // the handshake and returned.
+  void UseTls(net::tls::TlsSession* session);
+  net::tls::TlsSession* Tls() const { return m_tls; }
+  bool TlsOpen() const { return m_tlsStage == TlsStage::Open; }
+  // Decrypted bytes wait in the session: the socket itself may never be readable for them. Told
+  // again soon, unless this comes from inside a read notification, whose turns look again.
+  void TlsPending();
+
  private:
   enum class State { Idle, Listening, Connecting, Connected, Finished };
+  // Handshaking: the layer's own business; Telling: the program hears of its end (and may run a
+  // box meanwhile); Open: bytes flow.
+  enum class TlsStage { Plain, Handshaking, Telling, Open };
 
   // NOTE: both may end in a notification that deletes this watch; the notification is their
   // last step, and nothing of the watch is touched after it. True when one was delivered that
   // the program may have answered at once, so that more may be waiting for it.
   bool OnReadable(bool woken) override;
   bool OnWritable() override;
+  void TurnsEnded() override;
   void ReactorGone() override { m_reactor = nullptr; }
   std::uint64_t Serial() const override { return m_serial; }
   bool WatchingRead() const override { return m_watchingRead; }
   bool WatchingWrite() const override { return m_watchingWrite; }
   DWORD ArmRead();
+  bool DriveHandshake();
+  bool OnTlsReadable();
+  // Tells the owner; false when that deleted this watch, which must then not be touched.
+  bool NotifySurvived(long event, int errorCode);
   bool ReadingPaused() const;
   void EndBackoff();
   void Finish();
@@ -77,5 +98,10 @@ class SocketWatch final : public net::ReadinessWatch {
   // the socket: nothing is asked again until the readiness set reports it.
   std::size_t m_bytesWaiting = 0;
   bool m_drained = false;
-  std::size_t m_countAfterReceive = 0;  // the count while a receive is under way              // the error a receive or send took from the socket
+  std::size_t m_countAfterReceive = 0;  // the count while a receive is under way
+  net::tls::TlsSession* m_tls = nullptr;  // the socket's
+  TlsStage m_tlsStage = TlsStage::Plain;
+  bool m_pokeDue = false;
+  bool m_tellingRead = false;  // a TLS read notification is under way
+  bool* m_gone = nullptr;  // set when this watch is destroyed inside NotifySurvived
 };

@@ -51,6 +51,10 @@ int listen(SOCKET socket, int /*backlog*/) {
 int shutdown(SOCKET socket, int how) {
   SocketWatch* watch = WatchOf(socket);
   if (!watch) return SocketError(WSAENOTSOCK);
+  // A TLS stream ends with close_notify, then the FIN: the peer knows it was not cut short.
+  if (how != SD_RECEIVE) {
+    if (net::tls::TlsSession* tls = watch->Tls()) tls->SendCloseNotify();
+  }
   // SD_RECEIVE, SD_SEND and SD_BOTH have the values of SHUT_RD, SHUT_WR and SHUT_RDWR.
   if (DWORD error = net::sys::Shutdown(net::sys::ToFd(socket), how)) return SocketError(error);
   if (how == SD_RECEIVE || how == SD_BOTH) {

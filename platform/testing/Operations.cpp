@@ -184,6 +184,13 @@ void ClickListRow(HWND list, int index, RowClick how) {
   QApplication::sendEvent(viewport, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, modifiers);
   QApplication::sendEvent(viewport, &release);
+  if (how == RowClick::Double) {
+    // The window system's second press of a double click comes as the double click itself.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, button, button, modifiers);
+    QApplication::sendEvent(viewport, &twice);
+    QMouseEvent again(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, modifiers);
+    QApplication::sendEvent(viewport, &again);
+  }
   if (how == RowClick::Right) {
     // The window system follows a right press with the request for the menu.
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, global, modifiers);

@@ -3,6 +3,7 @@
 // that are read and answered for the test, and the operations a person would perform. Built
 // apart from the layer (platform_testing): no shipped program links any of it.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,40 @@ struct RepeatSendAnswer {
 };
 using RepeatSendHandler = std::function<RepeatSendAnswer(const RepeatSendAnswer& shown)>;
 void SetRepeatSendHandler(RepeatSendHandler handler);
+// Every TLS Settings dialog gets the handler's answer: each field named in it (by its label,
+// "CA file") is typed over, each check box named (by its text) set, then the button pressed. A
+// dialog that refuses OK (its box said why) is cancelled then, as a person giving up would.
+struct TlsSettingsAnswer {
+  std::map<std::string, std::string> fields;
+  std::map<std::string, bool> checks;
+  int button = IDOK;
+};
+using TlsSettingsHandler = std::function<TlsSettingsAnswer(const TlsSettingsAnswer& shown)>;
+void SetTlsSettingsHandler(TlsSettingsHandler handler);
+
+// Every Split Into Messages dialog gets the handler's answer: each field named (by its accessible
+// name: "Delimiter", "Hex" as "true" or "false", "Offset", "Size", "Byte order", "Adjust",
+// "Length (bytes)", "Pause (ms)") is typed over or chosen, then the button is pressed. shown has
+// the dialog's fields as they read, "title" its title, and "ok" whether OK can be pressed.
+struct SplitDialogAnswer {
+  std::map<std::string, std::string> fields;
+  int button = IDOK;
+};
+using SplitDialogHandler = std::function<SplitDialogAnswer(const SplitDialogAnswer& shown)>;
+void SetSplitDialogHandler(SplitDialogHandler handler);
+// The Message windows open now, oldest first, as they read.
+struct MessageWindowRecord {
+  std::string title;
+  std::string text;    // the row, whole
+  std::string dump;    // a hex row's dump; empty for a text row
+  std::string length;  // "N bytes" or "N characters"
+  bool fixedPitch = false;  // the row's text in a monospaced font
+};
+std::vector<MessageWindowRecord> MessageWindows();
+// Presses a Message window's button ("Copy" or "Close"), or Escape in it when the text is "Escape".
+void PressInMessageWindow(std::size_t index, const std::string& button);
+// Whether the list draws the row at the index in a monospaced font.
+bool ListRowFixedPitch(HWND list, int index);
 
 enum class Key { Enter, Escape, F1, Tab, Up, Down, ShiftF10, Delete };
 // A key pressed while the window is active: it goes to an open menu first, then to a box or
@@ -68,7 +103,7 @@ void TypeText(HWND edit, const CString& text);  // replaces the field's text, as
 void SelectListRow(HWND list, int index);       // -1 clears the selection
 // A click of the mouse on the row the list draws at the index (below the last row for -1), with
 // Ctrl or Shift held as given, or with the right button.
-enum class RowClick { Plain, Control, Shift, Right };
+enum class RowClick { Plain, Control, Shift, Right, Double };
 void ClickListRow(HWND list, int index, RowClick how = RowClick::Plain);
 // Whether the item of the control's context menu with this text is enabled (opened and closed
 // again as ContextMenuItems does); false when there is no such item.

@@ -29,11 +29,20 @@ constexpr UINT LB_ADDMENUCOMMAND = WM_LAYER_FIRST + 0x20;
 // Sets the check mark of such a command. wParam: its identifier; lParam: TRUE for the mark.
 constexpr UINT LB_CHECKMENUITEM = WM_LAYER_FIRST + 0x21;
 
+// Adds a hex row as LB_ADDSTRING adds a line, and answers as it does. wParam: where the row's hex
+// pairs begin (what stands before them is its stamp and prefix); lParam: the text. The list draws
+// the row in a monospaced font, and its Message window adds a dump of the bytes.
+constexpr UINT LB_ADDHEXSTRING = WM_LAYER_FIRST + 0x22;
+// Receive Message's split changed (the layer's menu): the dialog lets its connections list their
+// unfinished messages under the old one. wParam, lParam: 0.
+constexpr UINT WM_LAYER_SPLITCHANGED = WM_LAYER_FIRST + 0x01;
+
 // LB_ADDMENUCOMMAND's flags: a word of their own, not styles.
 constexpr UINT LMC_SEPARATOR = 0x0001;  // a separator before the item
 constexpr UINT LMC_SELECTION = 0x0002;  // enabled only while an entry is selected
 constexpr UINT LMC_DELETEKEY = 0x0004;  // the Delete key in the list chooses it too
 constexpr UINT LMC_CHECKABLE = 0x0008;  // shows a check mark, which the owner sets (LB_CHECKMENUITEM)
+constexpr UINT LMC_BEFORELAST = 0x0010;  // goes before the menu's last group (Clear), not at its end
 
 // -- Styles: a dialog template entry's style is 64 bits. The low 32 are a Windows window's
 // (WS_ bits in the high word, the control's own bits in the low one, every bit of both taken);
@@ -54,6 +63,6 @@ constexpr ControlStyle LBS_ITEMTIPS = kLayerStyleFirstBit << 2;
 // The list of what the peers send: its menu offers Show as Hex.
 constexpr ControlStyle LBS_RECEIVED = kLayerStyleFirstBit << 3;
 
-static_assert(WM_LAYER_NOTICE >= WM_APP && LB_CHECKMENUITEM <= WM_LAYER_LAST);
+static_assert(WM_LAYER_NOTICE >= WM_APP && LB_ADDHEXSTRING <= WM_LAYER_LAST);
 static_assert(((ES_SENDFIELD | LBS_MESSAGES | LBS_ITEMTIPS | LBS_RECEIVED) & 0xFFFFFFFFu) == 0,
               "the layer's styles share no bit with a Windows style");

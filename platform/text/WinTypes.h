@@ -54,6 +54,8 @@ constexpr WPARAM ICON_BIG = 1;
 // Command identifiers and notifications.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT BM_CLICK = 0x00F5;
 constexpr UINT ID_HELP = 0xE146;
@@ -87,6 +89,7 @@ constexpr UINT IPM_GETADDRESS = 0x0466;   // WM_USER + 102
 
 // Message box styles and results.
 constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_YESNO = 0x0004;
 constexpr UINT MB_ICONSTOP = 0x0010;
 constexpr UINT MB_ICONQUESTION = 0x0020;
 constexpr UINT MB_ICONEXCLAMATION = 0x0030;

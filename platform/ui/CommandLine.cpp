@@ -11,6 +11,7 @@
 
 #include "platform/ui/capture/MemoryLimit.h"
 #include "platform/text/SendSettings.h"
+#include "platform/text/SplitSpec.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ bool CheckLineEnding(const std::string& value, std::string& problem) {
   return false;
 }
 
+bool CheckSplit(const std::string& value, std::string& problem) { return ParseSplitSpec(value, &problem).has_value(); }
+
 // The options every program of the layer has besides --help and --version: settings the layer
 // reads itself.
 constexpr CommandLineOption kCommonOptions[] = {
@@ -99,6 +102,8 @@ constexpr CommandLineOption kCommonOptions[] = {
     {"--enter-sends", nullptr, OptionEffect::Setting, 0, "Enter in the send field presses Send"},
     {"--hex", nullptr, OptionEffect::Setting, 0, "show received bytes as hex pairs and dotted text"},
     {"--milliseconds", nullptr, OptionEffect::Setting, 0, "stamp list lines [HH:MM:SS.mmm]"},
+    {"--split", "SPEC", OptionEffect::Setting, 0,
+     "one row a message: read, delimiter:HEX, length:OFFSET:SIZE:ENDIAN:ADJUST, fixed:N, pause:MS", CheckSplit},
 };
 
 std::vector<StartInput> g_settings;
@@ -186,6 +191,7 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
       }
       std::string problem;
       if (ours->check && !ours->check(value, problem)) {
+        if (ours->refusal) return Failed({ours->refusal, " '", value, "': ", problem});
         return Failed({"bad value '", value, "' for ", name, ": ", problem});
       }
       (ours->effect == OptionEffect::Setting ? parsed.settings : parsed.inputs).push_back({ours, std::move(value)});
@@ -204,6 +210,9 @@ ParsedCommandLine ParseCommandLine(const CommandLineSyntax& syntax, int argc, ch
     }
     if (argument.starts_with('-') && argument != "-") return Failed({"unknown option '", argument, "'"});
     return Failed({"unexpected argument '", argument, "'"});
+  }
+  if (syntax.checkSettings) {
+    if (std::string problem = syntax.checkSettings(parsed.settings); !problem.empty()) return Failed({problem});
   }
   parsed.inputs.insert(parsed.inputs.end(), presses.begin(), presses.end());
   parsed.toolkitArguments.push_back(nullptr);

@@ -24,13 +24,21 @@ struct CommandLineOption {
   // Checks a value when the command line is read: false, with the problem in one line, rejects it.
   // Null when any value will do.
   bool (*check)(const std::string& value, std::string& problem) = nullptr;
+  // How the error line starts when check refuses a value: "cannot read profile" gives
+  // "cannot read profile 'F': <problem>". Null for the usual "bad value 'V' for --name: <problem>".
+  const char* refusal = nullptr;
 };
+
+struct StartInput;
 
 struct CommandLineSyntax {
   const char* version = nullptr;  // for --version
   const char* summary = nullptr;  // what the program does, for --help
   const CommandLineOption* options = nullptr;
   std::size_t optionCount = 0;
+  // Checks the settings given together, once each alone has passed: the problem in one line, or
+  // empty. Null when none go together.
+  std::string (*checkSettings)(const std::vector<StartInput>& settings) = nullptr;
 };
 
 struct StartInput {

@@ -5,6 +5,10 @@
 class CListBox : public CWnd {
  public:
   int AddString(LPCWSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+  // A hex row whose pairs begin at hexFrom (LB_ADDHEXSTRING).
+  int AddHexString(LPCWSTR text, int hexFrom) {
+    return static_cast<int>(SendMessage(LB_ADDHEXSTRING, static_cast<WPARAM>(hexFrom), reinterpret_cast<LPARAM>(text)));
+  }
   int DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index, 0)); }
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
   int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }

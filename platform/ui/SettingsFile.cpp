@@ -36,3 +36,17 @@ BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) {
   file.sync();
   return file.status() == QSettings::NoError ? TRUE : FALSE;
 }
+
+CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
+  const QSettings file(ui::SettingsFilePath(), QSettings::IniFormat);
+  const QVariant value = file.value(ui::ProfileKey(section, entry));
+  if (file.status() != QSettings::NoError || !value.isValid()) return CString(defaultValue);
+  return CString(std::u16string(ui::ToView(value.toString())));
+}
+
+BOOL WriteProfileString(LPCWSTR section, LPCWSTR entry, const CString& value) {
+  QSettings file(ui::SettingsFilePath(), QSettings::IniFormat);
+  file.setValue(ui::ProfileKey(section, entry), ui::ToQString(value.view()));
+  file.sync();
+  return file.status() == QSettings::NoError ? TRUE : FALSE;
+}

@@ -1,32 +1,115 @@
-// One read, counted, then listed a row a piece.
+// One read, counted, then listed a message a row.
 #include "shared/receiving/ReceivePath.h"
 
 #include <array>
+#include <string>
 
+#include "platform/ui/lists/ReceivedList.h"
 #include "shared/receiving/ReceivedPieces.h"
-#include "shared/receiving/ReceivedRow.h"
+#include "shared/receiving/SplitFramers.h"
 
 namespace {
 constexpr int kReceiveBytes = 64 * 1024;
 }  // namespace
 
-void ReceivePath::Receive(CAsyncSocket& socket, ConnectionCounts& counts, const CString& prefix,
-                          const std::function<void(const CString& row)>& listRow) {
-  // Only the bytes the read wrote are looked at, so the buffer is not cleared first; a failed
-  // read or the end of the stream gives an empty row.
+ReceivePath::ReceivePath(CAsyncSocket& socket, ConnectionCounts& counts, Owner& owner, std::size_t rowBytes)
+    : m_socket(socket), m_counts(counts), m_owner(owner), m_rowBytes(rowBytes), m_pause([this] { ListPaused(); }) {}
+
+void ReceivePath::Receive() {
+  const SplitChoice split = CurrentReceiveSettings().split;
+  if (!(split == m_split)) {
+    const CAsyncSocket::CloseWatch watch(m_socket);
+    FollowSplit(split);
+    if (watch.Closed()) return;
+  }
+  // Only the bytes the read wrote are looked at, so the buffer is not cleared first.
   std::array<char, kReceiveBytes> buffer;
-  const int received = socket.Receive(buffer.data(), kReceiveBytes, 0);
+  const int received = m_socket.Receive(buffer.data(), kReceiveBytes, 0);
+  if (!m_framer) {
+    ReceiveByRead(buffer.data(), received);
+    return;
+  }
+  // A read that brings nothing leaves the message as it was; the end comes as a close.
+  if (received <= 0) return;
+  m_counts.bytesReceived += static_cast<std::uint64_t>(received);
+  ++m_counts.reads;
+  _ftime64_s(&m_lastReadAt);
+  const CAsyncSocket::CloseWatch watch(m_socket);
+  // Messages whole within this read carry the stamp of now, the time the row is listed.
+  const bool whole = m_framer->Feed(std::string_view(buffer.data(), static_cast<std::size_t>(received)),
+                                    [&](std::string_view message) { return ListMessage(message, nullptr); });
+  if (!whole || watch.Closed()) return;
+  SayImpossibleLength();
+  if (watch.Closed()) return;
+  if (m_split.kind == SplitKind::Pause && m_framer->HasUnfinished()) m_pause.Start(m_split.pauseMs);
+}
+
+void ReceivePath::ReceiveByRead(const char* bytes, int received) {
   const std::size_t rowBytes = m_rowBytes;
   if (received > 0) {
-    counts.bytesReceived += static_cast<std::uint64_t>(received);
-    counts.reads += ReceivedPieceCount(received, rowBytes);
+    m_counts.bytesReceived += static_cast<std::uint64_t>(received);
+    m_counts.reads += ReceivedPieceCount(received, rowBytes);
   }
-
-  const CAsyncSocket::CloseWatch watch(socket);
-  ForEachReceivedPiece(buffer.data(), received, rowBytes, [&](const char* bytes, std::size_t size) {
-    CString row(prefix);
-    AppendReceivedBytes(row, bytes, size);
-    listRow(row);
-    return !watch.Closed();
+  const CAsyncSocket::CloseWatch watch(m_socket);
+  ForEachReceivedPiece(bytes, received, rowBytes, [&](const char* piece, std::size_t size) {
+    return ListMessage(std::string_view(piece, size), nullptr) && !watch.Closed();
   });
+}
+
+bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt) {
+  const CAsyncSocket::CloseWatch watch(m_socket);
+  if (m_framer) ++m_counts.messages;
+  // Each message passes here, and only here, before its row is made.
+  if (m_messageStep) {
+    m_messageStep(message);
+    if (watch.Closed()) return false;
+  }
+  CString row(m_owner.RowPrefix());
+  ReceivedRowMarks marks;
+  const int prefixLength = row.GetLength();
+  if (AppendReceivedBytes(row, message.data(), message.size())) marks.hexFrom = prefixLength;
+  marks.readAt = readAt;
+  m_owner.ListRow(row, marks);
+  return !watch.Closed();
+}
+
+void ReceivePath::ListUnfinished() {
+  m_impossibleSaid = false;
+  ListPaused();
+}
+
+void ReceivePath::ListPaused() {
+  m_pause.Stop();
+  if (!m_framer || !m_framer->HasUnfinished()) return;
+  const std::string unfinished = m_framer->TakeUnfinished();
+  // Listed after its read: its row carries the time its last byte came.
+  const __timeb64 readAt = m_lastReadAt;
+  ListMessage(unfinished, &readAt);
+}
+
+void ReceivePath::SplitChanged() {
+  const CAsyncSocket::CloseWatch watch(m_socket);
+  const SplitChoice split = CurrentReceiveSettings().split;
+  if (!(split == m_split)) FollowSplit(split);
+}
+
+void ReceivePath::FollowSplit(const SplitChoice& split) {
+  // The old framer's unfinished message is listed as it stands before the new one sees a byte.
+  std::unique_ptr<MessageFramer> old = std::move(m_framer);
+  m_pause.Stop();
+  m_split = split;
+  m_framer = MakeMessageFramer(split);
+  if (!old || !old->HasUnfinished()) return;
+  const std::string unfinished = old->TakeUnfinished();
+  const __timeb64 readAt = m_lastReadAt;
+  // A message of the split it was framed by, counted as one even when By Read follows.
+  if (!m_framer) ++m_counts.messages;
+  ListMessage(unfinished, &readAt);
+}
+
+void ReceivePath::SayImpossibleLength() {
+  const std::optional<std::int64_t> length = m_framer->TakeImpossibleLength();
+  if (!length || m_impossibleSaid) return;
+  m_impossibleSaid = true;
+  m_owner.LogNotice(m_owner.ImpossibleLengthNotice(static_cast<long long>(*length)));
 }

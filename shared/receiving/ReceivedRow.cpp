@@ -5,10 +5,11 @@
 #include "shared/receiving/ReceivedHex.h"
 #include "shared/receiving/ReceivedText.h"
 
-void AppendReceivedBytes(CString& line, const char* buffer, std::size_t size) {
+bool AppendReceivedBytes(CString& line, const char* buffer, std::size_t size) {
   if (CurrentReceiveSettings().showAsHex) {
     AppendReceivedHex(line, buffer, size);
-  } else {
-    AppendReceivedText(line, buffer, size);
+    return true;
   }
+  AppendReceivedText(line, buffer, size);
+  return false;
 }

@@ -5,5 +5,14 @@
 #include <cstddef>
 
 #include "platform/text/CString.h"
+#include "platform/text/Time.h"
 
-void AppendReceivedBytes(CString& line, const char* buffer, std::size_t size);
+// True when the bytes went in as hex pairs.
+bool AppendReceivedBytes(CString& line, const char* buffer, std::size_t size);
+
+// What a received row carries besides its text, for the window that lists it.
+struct ReceivedRowMarks {
+  int hexFrom = -1;                   // where the row's hex pairs begin; -1 for a text row
+  const __timeb64* readAt = nullptr;  // when its last byte was read, for a row listed later; null: now
+  bool Plain() const { return hexFrom < 0 && readAt == nullptr; }
+};

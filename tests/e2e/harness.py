@@ -184,7 +184,8 @@ class Session:
         # starts them empty, inside its own folder, never the user's.
         env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self._runtime_dir,
                    XDG_CONFIG_HOME=os.path.join(self._runtime_dir, "config"),
-                   XDG_STATE_HOME=os.path.join(self._runtime_dir, "state"))
+                   XDG_STATE_HOME=os.path.join(self._runtime_dir, "state"),
+                   XDG_DATA_HOME=os.path.join(self._runtime_dir, "data"))
         # dbus-run-session keeps the bus for as long as its child runs: the child prints the
         # address and then waits for its standard input to close. Its own process group lets
         # close() find the bus services that were started on demand.

@@ -22,8 +22,9 @@ def open_save_as(app, session):
     app.window(CAPTION)
     app.click(app.find("log", "list"), button=3)
     app.wait_menu()
-    # With no line selected Copy is off: from the bottom, Clear, then Save As.
-    app.key("Up", "Up", "Return", focus=False)
+    # With no line selected Copy is off: from the bottom, TLS Settings…, Use TLS, Clear, then
+    # Save As.
+    app.key("Up", "Up", "Up", "Up", "Return", focus=False)
     pid = str(app.process.pid)
     return harness.wait_until(
         lambda: session.run_tool("xdotool", "search", "--all", "--onlyvisible", "--pid", pid,

@@ -24,7 +24,7 @@ SYSTEM_SOCKETS = re.compile(r"^(sys/socket\.h|sys/epoll\.h|sys/select\.h|sys/un\
 PROGRAM_DIRS = ("server", "client", "shared")
 PROJECT_DIRS = ("platform", "shared", "server", "client", "tests", "bench", "fuzz")
 # The socket headers of the layer that programs include; the rest of platform/net/ is internal.
-PUBLIC_NET = ("platform/net/AsyncSocket.h", "platform/net/Winsock.h")
+PUBLIC_NET = ("platform/net/AsyncSocket.h", "platform/net/Winsock.h", "platform/net/TlsSettings.h")
 # What each library of the layer may include, by folder.
 LAYER_MAY_INCLUDE = {
     "text": ("text",),

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/CommandLine.h"
+#include "platform/ui/TlsChoices.h"
 #include "platform/testing/Testing.h"
 
 SendFieldFolders::SendFieldFolders()
@@ -34,6 +35,7 @@ SendFieldFolders::~SendFieldFolders() {
 void SendFieldFolders::NextRun() const {
   testing_support::ForgetSendFieldState();
   testing_support::ForgetReceiveSettings();
+  ResetTlsChoices();
 }
 
 void SendFieldFolders::NextRun(const CommandLineSyntax& syntax, std::vector<std::string> options) const {

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(folder.data())) return 1;
   setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+  setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
   struct RemoveAtEnd {
     std::string folder;
     ~RemoveAtEnd() {

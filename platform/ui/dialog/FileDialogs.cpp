@@ -59,4 +59,15 @@ QString AskSaveFileName(QWidget* parent, const QString& caption) {
   return chosen.isEmpty() ? QString() : chosen.first();
 }
 
+QString AskOpenFileName(QWidget* parent, const QString& caption) {
+  QFileDialog dialog(parent, caption);
+  Prepare(dialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Profiles (*.json)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 }  // namespace ui

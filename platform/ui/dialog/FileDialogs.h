@@ -10,5 +10,7 @@ namespace ui {
 
 // Asks for the name of a file to save to, modal to parent's window; an empty text when cancelled.
 QString AskSaveFileName(QWidget* parent, const QString& caption);
+// Asks for an existing file to read, modal to parent's window; an empty text when cancelled.
+QString AskOpenFileName(QWidget* parent, const QString& caption);
 
 }  // namespace ui

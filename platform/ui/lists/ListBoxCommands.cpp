@@ -12,6 +12,7 @@
 
 #include "platform/text/LayerExtensions.h"
 #include "platform/ui/lists/LinesExport.h"
+#include "platform/ui/lists/MessageWindow.h"
 #include "platform/ui/dialog/FileDialogs.h"
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "platform/lines/SortedLines.h"
@@ -20,12 +21,19 @@
 
 namespace ui {
 ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lines,
-                                 std::function<std::vector<int>()> selected, HWND owner, std::function<void()> clear)
+                                 std::function<std::vector<int>()> selected, HWND owner, std::function<void()> clear,
+                                 std::function<int(int)> hexFrom)
     : QObject(view), m_view(view), m_lines(lines), m_selected(std::move(selected)), m_owner(owner),
-      m_menu(new QMenu(view)) {
+      m_menu(new QMenu(view)), m_hexFrom(std::move(hexFrom)) {
   m_copy = m_menu->addAction(QStringLiteral("Copy"), [this] { Copy(); });
   m_menu->addAction(QStringLiteral("Copy All"), [this] { CopyAll(); });
   m_menu->addAction(QStringLiteral("Save As\u2026"), [this] { SaveAs(); });
+  if (m_hexFrom) {
+    m_showMessage = m_menu->addAction(QStringLiteral("Show Message\u2026"), [this] {
+      const std::vector<int> selected = m_selected();
+      if (!selected.empty()) ShowMessage(selected.front());
+    });
+  }
   if (clear) {
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Clear"), std::move(clear));
@@ -36,8 +44,17 @@ ListBoxCommands::ListBoxCommands(QAbstractItemView* view, const SortedLines& lin
 }
 
 void ListBoxCommands::AddCommand(UINT id, const QString& text, UINT flags) {
-  if (flags & LMC_SEPARATOR) m_menu->addSeparator();
-  QAction* command = m_menu->addAction(text, [this, id] { RunCommand(id); });
+  // Before the separator of the last group, so that Clear, which empties the list, stays last.
+  QAction* before = nullptr;
+  if (flags & LMC_BEFORELAST) {
+    for (QAction* action : m_menu->actions()) {
+      if (action->isSeparator()) before = action;
+    }
+  }
+  if (flags & LMC_SEPARATOR) m_menu->insertSeparator(before);
+  auto* command = new QAction(text, m_menu);
+  m_menu->insertAction(before, command);
+  QObject::connect(command, &QAction::triggered, this, [this, id] { RunCommand(id); });
   command->setData(id);
   command->setCheckable((flags & LMC_CHECKABLE) != 0);
   // A command for the selected entries: a right click picks the entry it acts on.
@@ -79,7 +96,15 @@ bool ListBoxCommands::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick: {
       // A right click opens the menu; the view's own handling of it stays off.
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (watched != m_view->viewport() || mouse->button() != Qt::RightButton) return false;
+      if (watched != m_view->viewport()) return false;
+      if (m_hexFrom && event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+        // The row the view drew there; the press before it has made it the selection.
+        const QModelIndex row = m_view->indexAt(mouse->position().toPoint());
+        const std::vector<int> selected = m_selected();
+        if (row.isValid() && !selected.empty()) ShowMessage(selected.front());
+        return row.isValid();
+      }
+      if (mouse->button() != Qt::RightButton) return false;
       if (m_ownerCommands && event->type() == QEvent::MouseButtonPress) PickAt(mouse->position().toPoint());
       return true;
     }
@@ -108,6 +133,7 @@ void ListBoxCommands::Check(UINT id, bool checked) {
 void ListBoxCommands::OpenMenu(const QPoint& at) {
   const bool selected = !m_selected().empty();
   m_copy->setEnabled(selected);
+  if (m_showMessage) m_showMessage->setEnabled(selected);
   for (QAction* command : m_needSelection) command->setEnabled(selected);
   m_menu->popup(m_view->viewport()->mapToGlobal(at));
 }
@@ -127,6 +153,11 @@ void ListBoxCommands::PickAt(const QPoint& at) {
   } else if (!selection->isSelected(row)) {
     selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
   }
+}
+
+void ListBoxCommands::ShowMessage(int index) {
+  if (index < 0 || index >= m_lines.Count()) return;
+  MessageWindow::Show(m_view->window(), ToQString(std::u16string_view(m_lines.At(index))), m_hexFrom(index));
 }
 
 void ListBoxCommands::Copy() {

@@ -24,9 +24,11 @@ namespace ui {
 class ListBoxCommands : public QObject {
  public:
   // selected gives the indexes of the selected lines, in list order; boxes are owned by owner.
-  // clear empties the list; without it the menu has no Clear.
+  // clear empties the list; without it the menu has no Clear. hexFrom tells where a line's hex
+  // pairs begin (negative for text); with it the menu offers Show Message…, which a double click
+  // on a row does too.
   ListBoxCommands(QAbstractItemView* view, const SortedLines& lines, std::function<std::vector<int>()> selected,
-                  HWND owner, std::function<void()> clear = nullptr);
+                  HWND owner, std::function<void()> clear = nullptr, std::function<int(int)> hexFrom = nullptr);
   // A command of the owner's at the end of the menu (LB_ADDMENUCOMMAND: LMC_ flags); chosen, the
   // owner gets WM_COMMAND with the identifier.
   void AddCommand(UINT id, const QString& text, UINT flags);
@@ -37,6 +39,8 @@ class ListBoxCommands : public QObject {
   void Copy();
   void CopyAll();
   void SaveAs();
+  // The line at the store's index, whole, in a window of its own.
+  void ShowMessage(int index);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +60,8 @@ class ListBoxCommands : public QObject {
   HWND m_owner;
   QMenu* m_menu;
   QAction* m_copy;
+  QAction* m_showMessage = nullptr;
+  std::function<int(int)> m_hexFrom;
   std::vector<QAction*> m_needSelection;  // the owner's commands that wait for a selection
   QAction* m_deleteKey = nullptr;         // the owner's command the Delete key chooses
   UINT m_deleteKeyId = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 #include "platform/ui/lists/TipAnnouncer.h"
 #include "platform/ui/WindowCalls.h"
 #include "platform/ui/lists/ShowAsHexItem.h"
+#include "platform/ui/lists/SplitMenu.h"
 #include "platform/ui/capture/LogFile.h"
 #include "platform/lines/SortedLinesFaults.h"
 #include "platform/ui/Text.h"
@@ -80,10 +82,29 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
   m_view->setItemDelegate(new ListRowDelegate(m_view));
   m_view->setModel(m_model.get());
   std::function<void()> clear;
-  if (m_messages) clear = [this] { ResetContent(); };
-  m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_selection.Rows(); }, dialog, std::move(clear));
+  std::function<int(int)> hexFrom;
+  if (m_messages) {
+    clear = [this] { ResetContent(); };
+    hexFrom = [this](int index) { return m_hexRows.HexFrom(index); };
+  }
+  m_commands = new ListBoxCommands(m_view, m_lines, [this] { return m_selection.Rows(); }, dialog, std::move(clear),
+                                   std::move(hexFrom));
+  if (item.style & LBS_RECEIVED) {
+    // Hex rows in a monospaced font of the list's size, so that their columns line up.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont& shown = parent->font();
+    if (shown.pointSizeF() > 0) {
+      fixed.setPointSizeF(shown.pointSizeF());
+    } else {
+      fixed.setPixelSize(shown.pixelSize());
+    }
+    m_model->SetFontOf([this](int index) { return m_hexRows.HexFrom(index) != ListHexRows::kNone; }, fixed);
+  }
   if (item.style & LBS_ITEMTIPS) new TipAnnouncer(m_view);
-  if (item.style & LBS_RECEIVED) AddShowAsHexItem(*m_commands->Menu(), dialog);
+  if (item.style & LBS_RECEIVED) {
+    AddShowAsHexItem(*m_commands->Menu(), dialog);
+    AddSplitMenu(*m_commands->Menu(), dialog);
+  }
   SetWidget(m_view);
 
   m_syncTimer.setSingleShot(true);
@@ -113,6 +134,8 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case LB_ADDSTRING:
       return AddString(reinterpret_cast<LPCWSTR>(lParam));
+    case LB_ADDHEXSTRING:
+      return AddString(reinterpret_cast<LPCWSTR>(lParam), static_cast<int>(std::max<WPARAM>(0, std::min<WPARAM>(wParam, INT32_MAX))));
     case LB_DELETESTRING:
       return DeleteString(wParam);
     case LB_RESETCONTENT:
@@ -162,22 +185,22 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT ListBoxControl::AddString(LPCWSTR text) {
+LRESULT ListBoxControl::AddString(LPCWSTR text, int hexFrom) {
   const std::u16string_view line = text ? std::u16string_view(text, TerminatedLength(text)) : std::u16string_view();
-  if (!m_messages) return Insert(line);
+  if (!m_messages) return Insert(line, hexFrom);
   // The file has every line as it comes, whether it is listed now or waits for room.
   if (LogFile* log = LogFile::Current()) log->Append(line, Dialog());
   // A message list loses no line: one it cannot store now waits for room, behind any waiting.
   if (!m_keptAside.empty() && !StoreKeptAside()) {
-    KeepAside(line);
+    KeepAside(line, hexFrom);
     return LB_ERRSPACE;
   }
-  const LRESULT index = Insert(line);
-  if (index < 0) KeepAside(line);
+  const LRESULT index = Insert(line, hexFrom);
+  if (index < 0) KeepAside(line, hexFrom);
   return index;
 }
 
-LRESULT ListBoxControl::Insert(std::u16string_view line) {
+LRESULT ListBoxControl::Insert(std::u16string_view line, int hexFrom) {
   int index = -1;
   try {
     index = m_lines.Insert(line);
@@ -188,28 +211,29 @@ LRESULT ListBoxControl::Insert(std::u16string_view line) {
   m_model->LineInserted(index);
   m_selection.LineInserted(index);
   m_itemData.LineInserted(index);
+  m_hexRows.LineInserted(index, hexFrom, m_lines.Count());
   ScheduleSync(true);
   // Last: reaching the limit lists a line in the log list, which may be this list.
   if (m_messages) Grew(line.size() * sizeof(char16_t) + kLineOverheadBytes);
   return index;
 }
 
-void ListBoxControl::KeepAside(std::u16string_view line) {
+void ListBoxControl::KeepAside(std::u16string_view line, int hexFrom) {
   LineBudget* budget = LineBudget::Current();
   try {
     ThrowIfCopyAsideFails();
-    m_keptAside.emplace_back(line);
+    m_keptAside.push_back({std::u16string(line), hexFrom});
   } catch (const std::bad_alloc&) {
     // Memory is short right where storing failed; the budget held some back for this copy.
     if (!budget || !budget->GiveUpReserve()) throw;
-    m_keptAside.emplace_back(line);
+    m_keptAside.push_back({std::u16string(line), hexFrom});
   }
   if (budget) budget->KeptAside(*this, Dialog());
 }
 
 bool ListBoxControl::StoreKeptAside() {
   while (!m_keptAside.empty()) {
-    if (Insert(m_keptAside.front()) < 0) return false;
+    if (Insert(m_keptAside.front().text, m_keptAside.front().hexFrom) < 0) return false;
     m_keptAside.pop_front();
   }
   return true;
@@ -222,6 +246,7 @@ LRESULT ListBoxControl::ResetContent() {
   m_rowsSinceSync = 0;
   m_selection.Clear();
   m_itemData.Clear();
+  m_hexRows.Clear();
   m_topIndex = 0;
   ScheduleSync(false);
   if (m_messages) Measure();
@@ -247,6 +272,7 @@ LRESULT ListBoxControl::DeleteString(WPARAM wParam) {
   m_model->LineRemoved(index);
   m_selection.LineRemoved(index);
   m_itemData.LineRemoved(index);
+  m_hexRows.LineRemoved(index);
   m_topIndex = std::min(m_topIndex, MaxTopIndex());
   ScheduleSync(true);
   return m_lines.Count();

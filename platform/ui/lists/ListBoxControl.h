@@ -15,6 +15,7 @@
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/dialog/Control.h"
 #include "platform/ui/lists/ListBoxCommands.h"
+#include "platform/ui/lists/ListHexRows.h"
 #include "platform/ui/lists/ListItemData.h"
 #include "platform/ui/lists/ListModel.h"
 #include "platform/ui/lists/ListSelection.h"
@@ -42,9 +43,9 @@ class ListBoxControl : public Control, public LinesKeptAside {
   void SetText(const QString&) override {}
 
  private:
-  LRESULT AddString(LPCWSTR text);
-  LRESULT Insert(std::u16string_view line);
-  void KeepAside(std::u16string_view line);
+  LRESULT AddString(LPCWSTR text, int hexFrom = ListHexRows::kNone);
+  LRESULT Insert(std::u16string_view line, int hexFrom);
+  void KeepAside(std::u16string_view line, int hexFrom);
   LRESULT ResetContent();
   // A message list's storage grew by about this much since it was last measured.
   void Grew(std::size_t bytes);
@@ -74,7 +75,11 @@ class ListBoxControl : public Control, public LinesKeptAside {
 
   SortedLines m_lines;
   const bool m_messages;  // LBS_MESSAGES: logged, counted against the memory limit, clearable
-  std::deque<std::u16string> m_keptAside;
+  struct KeptLine {
+    std::u16string text;
+    int hexFrom;
+  };
+  std::deque<KeptLine> m_keptAside;
   std::size_t m_measured = 0;    // the storage last told to the memory limit
   std::size_t m_unmeasured = 0;  // about how much was added since
   QListView* m_view;
@@ -93,6 +98,7 @@ class ListBoxControl : public Control, public LinesKeptAside {
   bool m_syncing = false;
   ListSelection m_selection;
   ListItemData m_itemData;
+  ListHexRows m_hexRows;
   int m_topIndex = 0;
 };
 

@@ -24,6 +24,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
       if (row < 0) return QVariant();
       return ToQString(std::u16string_view(m_lines.At(row)));
     }
+    case Qt::FontRole: {
+      if (!m_fontPicked) return QVariant();
+      const int row = StoreRow(index.row());
+      return row >= 0 && m_fontPicked(row) ? QVariant(m_pickedFont) : QVariant();
+    }
     case Qt::SizeHintRole:
       // One height for every row: the view then never measures rows one by one. The width
       // spans the viewport in a list of one column.

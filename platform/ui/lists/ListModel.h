@@ -3,6 +3,7 @@
 // from the store on demand through the changes still pending. Owns neither the lines nor the
 // view; the list box tells it when to pass the pending changes on.
 #include <QAbstractListModel>
+#include <QFont>
 #include <QString>
 #include <functional>
 
@@ -25,6 +26,12 @@ class ListModel : public QAbstractListModel {
   // Each row's tooltip and accessible description from then on, asked by store index each time
   // one is wanted; without it the tooltip is the line itself and there is no description.
   void SetTips(std::function<QString(int)> tip) { m_tip = std::move(tip); }
+  // The font of the rows the test picks by store index (hex rows, whose columns must line up);
+  // the others keep the view's.
+  void SetFontOf(std::function<bool(int)> picked, const QFont& font) {
+    m_fontPicked = std::move(picked);
+    m_pickedFont = font;
+  }
 
   // Tells the view of the pending changes as the rows they inserted or removed, so that row
   // objects held elsewhere (assistive technology) stay valid.
@@ -42,6 +49,8 @@ class ListModel : public QAbstractListModel {
   int m_shown = 0;
   PendingRowChanges m_pending;
   std::function<QString(int)> m_tip;
+  std::function<bool(int)> m_fontPicked;
+  QFont m_pickedFont;
 };
 
 }  // namespace ui

@@ -38,10 +38,11 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                                                              : QPalette::Inactive;
   const QColor ink = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
 
-  QFont markFont = option.font;
-  markFont.setPointSizeF(option.font.pointSizeF() > 0 ? option.font.pointSizeF() * kMarkFontScale
-                                                      : option.font.pixelSize() * kMarkFontScale);
-  const QFontMetricsF textMetrics(option.font);
+  // The row's own font (a hex row's is monospaced), which the style option took from the model.
+  const QFont& font = item.font;
+  QFont markFont = font;
+  markFont.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * kMarkFontScale : font.pixelSize() * kMarkFontScale);
+  const QFontMetricsF textMetrics(font);
   const QFontMetricsF markMetrics(markFont);
   const qreal baseline = area.top() + (area.height() - textMetrics.height()) / 2 + textMetrics.ascent();
   const qreal markHeight = markMetrics.height();
@@ -62,7 +63,7 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     const QString text = ToQString(piece);
     if (!isMark) {
-      painter->setFont(option.font);
+      painter->setFont(font);
       // Plain text is laid out without any line breaking here: no control character is left in it.
       painter->drawText(QPointF(x, baseline), text);
       x += textMetrics.horizontalAdvance(text);

@@ -4,6 +4,7 @@
 // The layer shows both in the field (its context menu, Up and Down); the program only reads the
 // settings and tells which texts it sent.
 #include <functional>
+#include <optional>
 
 #include "platform/text/CString.h"
 #include "platform/text/SendSettings.h"
@@ -21,3 +22,12 @@ void RememberSentText(const CString& text);
 // Where the layer says that a file it keeps for the send fields (the history, the settings)
 // cannot be written: once per file and run. Until a report is set, such problems go unsaid.
 void SetSendFieldProblemReport(std::function<void(const CString& problem)> report);
+
+// Choices for this run only (a profile's send section): over the remembered ones, under the
+// command line's options, and never saved. A choice made in the menu afterwards replaces them.
+struct SendSettingsForRun {
+  std::optional<bool> hex;
+  std::optional<bool> escapes;
+  std::optional<LineEnding> lineEnding;
+};
+void SetSendSettingsForRun(const SendSettingsForRun& settings);

@@ -48,7 +48,20 @@ void SendFieldState::LoadSettings() {
     m_remembered.enterSends = file.value(kEnterSendsKey, false).toBool();
     m_remembered.hex = file.value(kHexKey, false).toBool();
   }
-  m_settings = WithCommandLine(m_remembered);
+  m_settings = Applying(m_remembered);
+}
+
+SendSettings SendFieldState::Applying(SendSettings settings) const {
+  if (m_forRun.hex) settings.hex = *m_forRun.hex;
+  if (m_forRun.escapes) settings.escapes = *m_forRun.escapes;
+  if (m_forRun.lineEnding) settings.lineEnding = *m_forRun.lineEnding;
+  return WithCommandLine(settings);
+}
+
+void SendFieldState::SetForRun(const SendSettingsForRun& settings) {
+  LoadSettings();
+  m_forRun = settings;
+  m_settings = Applying(m_remembered);
 }
 
 void SendFieldState::SaveSettings() {
@@ -117,6 +130,7 @@ void SendFieldState::Report(bool& said, const QString& problem) {
 
 void SendFieldState::Reset() {
   m_settingsLoaded = m_historyLoaded = false;
+  m_forRun = {};
   m_history = SendHistory();
   m_settingsProblemSaid = m_historyProblemSaid = false;
 }
@@ -130,3 +144,5 @@ void RememberSentText(const CString& text) { ui::SendFieldState::Get().Remember(
 void SetSendFieldProblemReport(std::function<void(const CString& problem)> report) {
   ui::SendFieldState::Get().SetProblemReport(std::move(report));
 }
+
+void SetSendSettingsForRun(const SendSettingsForRun& settings) { ui::SendFieldState::Get().SetForRun(settings); }

@@ -8,6 +8,7 @@
 
 #include "platform/text/CString.h"
 #include "platform/text/SendSettings.h"
+#include "platform/ui/sendfield/SendField.h"
 #include "platform/ui/sendfield/SendHistory.h"
 
 namespace ui {
@@ -24,6 +25,9 @@ class SendFieldState {
   void ChooseHex(bool on);
   void ChooseEnterSends(bool on);
 
+  // Choices for this run only; see SetSendSettingsForRun.
+  void SetForRun(const SendSettingsForRun& settings);
+
   SendHistory& History();
   void Remember(const CString& text);
 
@@ -36,10 +40,12 @@ class SendFieldState {
   void LoadSettings();
   void SaveSettings();
   void Report(bool& said, const QString& problem);
+  SendSettings Applying(SendSettings remembered) const;
 
   bool m_settingsLoaded = false;
   SendSettings m_remembered;  // what the settings file holds
-  SendSettings m_settings;    // what applies: the remembered ones with the command line over them
+  SendSettings m_settings;    // what applies: the remembered ones, the run's, then the command line
+  SendSettingsForRun m_forRun;
   bool m_historyLoaded = false;
   SendHistory m_history;
   std::function<void(const CString&)> m_report;

@@ -15,7 +15,10 @@ class DorvelHexTest : public DorvelTest {
 TEST_F(DorvelHexTest, ReadHoldingAZeroByteIsListedWholeAsHex) {
   TestPeer peer = ConnectToServer();
   EXPECT_THAT(testing_support::ContextMenuItems(driver.Item(IDC_RECV_LIST)),
-              ElementsAre("Copy", "Copy All", "Save As\u2026", "-", "Show as Hex", "-", "Clear"));
+              ElementsAre("Copy", "Copy All", "Save As\u2026", "Show Message\u2026", "-", "Show as Hex",
+                          "Split Into Messages", "  [x] By Read", "  At Delimiter\u2026", "  By Length Field\u2026",
+                          "  By Fixed Length\u2026", "  After a Pause\u2026", "-", "Reply Automatically",
+                          "Edit Replies\u2026", "-", "Clear"));
   ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_RECV_LIST), {"Show as Hex"}));
   EXPECT_THAT(driver.UntimedLines(IDC_LOG_LIST), Contains("Received bytes are shown as hex."));
   peer.SendAll(std::string("\0\xff\r\n", 4));

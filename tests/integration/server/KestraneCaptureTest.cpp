@@ -234,8 +234,11 @@ TEST_F(KestraneCaptureTest, OnlyTheMessageListsOfferClearAfterASeparator) {
       items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     QStringList expected = {"Copy", "Copy All", "Save As\u2026"};
-    if (id == IDC_RECV_LIST) expected << "-" << "Show as Hex";
+    if (id != IDC_CLIENT_LIST) expected << "Show Message\u2026";
+    if (id == IDC_RECV_LIST)
+      expected << "-" << "Show as Hex" << "Split Into Messages" << "-" << "Reply Automatically" << "Edit Replies\u2026";
     expected << "-" << (id == IDC_CLIENT_LIST ? QStringList{"Disconnect", "Reset"} : QStringList{"Clear"});
+    if (id == IDC_LOG_LIST) expected << "-" << "Use TLS" << "TLS Settings\u2026";
     EXPECT_EQ(items, expected) << id;
   }
   const CString line(u"to be cleared");

@@ -33,7 +33,10 @@ class KestraneHexTest : public KestraneTest {
 
 TEST_F(KestraneHexTest, ShowAsHexIsAGroupOfItsOwnInReceiveMessageAlone) {
   EXPECT_THAT(testing_support::ContextMenuItems(driver.Item(IDC_RECV_LIST)),
-              ElementsAre("Copy", "Copy All", "Save As\u2026", "-", "Show as Hex", "-", "Clear"));
+              ElementsAre("Copy", "Copy All", "Save As\u2026", "Show Message\u2026", "-", "Show as Hex",
+                          "Split Into Messages", "  [x] By Read", "  At Delimiter\u2026", "  By Length Field\u2026",
+                          "  By Fixed Length\u2026", "  After a Pause\u2026", "-", "Reply Automatically",
+                          "Edit Replies\u2026", "-", "Clear"));
   EXPECT_THAT(testing_support::ContextMenuItems(driver.Item(IDC_LOG_LIST)), Not(Contains("Show as Hex")));
   EXPECT_THAT(testing_support::ContextMenuItems(driver.Item(IDC_CLIENT_LIST)), Not(Contains("Show as Hex")));
 }

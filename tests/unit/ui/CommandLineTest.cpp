@@ -204,6 +204,10 @@ TEST(CommandLine, BadSettingValuesAreMistakes) {
       {"empty ending", {"--line-ending="}, "bad value '' for --line-ending: none, lf, crlf or cr"},
       {"ending without value", {"--line-ending"}, "option '--line-ending' needs a value (ENDING)"},
       {"flag with a value", {"--escapes=yes"}, "option '--escapes' takes no value"},
+      {"unknown split", {"--split", "lines"},
+       "bad value 'lines' for --split: read, delimiter:HEX, length:OFFSET:SIZE:ENDIAN:ADJUST, fixed:N or pause:MS"},
+      {"split's bad size", {"--split=length:4:3:be:0"},
+       "bad value 'length:4:3:be:0' for --split: the length field's SIZE is 1, 2, 4 or varint"},
   };
   for (const Case& c : cases) {
     const Line line(c.words);
@@ -218,10 +222,11 @@ TEST(CommandLine, HelpListsTheLayerSettingsAfterTheProgramsOptions) {
   const std::size_t ending = usage.find("--line-ending ENDING");
   ASSERT_NE(ending, std::string::npos) << usage;
   EXPECT_LT(listen, ending);
-  for (const char* name : {"--escapes", "--send-hex", "--enter-sends", "--hex", "--capture FILE", "--milliseconds"}) {
+  for (const char* name :
+       {"--escapes", "--send-hex", "--enter-sends", "--hex", "--capture FILE", "--milliseconds", "--split SPEC"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
-  EXPECT_LT(usage.find("--milliseconds"), usage.find("--help"));
+  EXPECT_LT(usage.find("--split"), usage.find("--help"));
 }
 
 }  // namespace
