@@ -3,13 +3,18 @@
 //   kd_flooder connect <port> <bytes> [seconds [text]]   to a listening receiver; waits up to 5 s
 //                                                 for it to listen; stops early after `seconds`
 //                                                 (0: never)
-//   kd_flooder serve <bytes> [text]               listens on a port of the system's choosing,
-//                                                 prints "port <n>", floods the first connection
+//   kd_flooder serve <bytes> [text [go]]          listens on a port of the system's choosing,
+//                                                 prints "port <n>", floods the first connection;
+//                                                 with "go", prints "connected" once it has
+//                                                 accepted and waits for a line on its standard
+//                                                 input before the first byte (up to 60 s)
 // text: "cycle" (the default: the alphabet over and over, so reads repeat one another, as a
 // repetitive stream does) or "random" (printable characters in no order, so no two reads
 // share more than a few characters) or "lines" (the alphabet in lines of 100 characters, the last a
 // line feed: a line protocol; "lines:N" for lines of N).
-// Prints "sent <bytes> <nanoseconds>" when done. Every wait is bounded.
+// Prints "sent <bytes> <nanoseconds> <start>" when done, the start on the monotonic clock in
+// nanoseconds (so that another program can time the flood from its first byte). Every wait is
+// bounded.
 #include <poll.h>
 #include <unistd.h>
 
@@ -95,21 +100,35 @@ int AcceptOne() {
   return fd;
 }
 
+void WaitForGo() {
+  std::printf("connected\n");
+  std::fflush(stdout);
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  char line[16];
+  if (::poll(&input, 1, 60'000) != 1 || ::read(STDIN_FILENO, line, sizeof line) <= 0) {
+    std::fprintf(stderr, "kd_flooder: no go\n");
+    std::exit(2);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool serve = argc >= 3 && std::strcmp(argv[1], "serve") == 0;
   const bool connect = argc >= 4 && std::strcmp(argv[1], "connect") == 0;
   if (!serve && !connect) {
-    std::fprintf(stderr, "usage: kd_flooder connect <port> <bytes> [seconds [cycle|random|lines[:N]]] | serve <bytes> [cycle|random|lines[:N]]\n");
+    std::fprintf(stderr, "usage: kd_flooder connect <port> <bytes> [seconds [cycle|random|lines[:N]]] | serve <bytes> [cycle|random|lines[:N] [go]]\n");
     return 2;
   }
   const long long total = tools::Number(argv[serve ? 2 : 3]);
   const long long seconds = connect && argc >= 5 ? tools::Number(argv[4]) : 0;
   const int textArg = serve ? 3 : 5;
   const bool random = argc > textArg && std::strcmp(argv[textArg], "random") == 0;
+  // The receiver may be a program just started: its flood begins once it has settled.
+  const bool waitForGo = serve && argc > textArg + 1 && std::strcmp(argv[textArg + 1], "go") == 0;
 
   const int fd = serve ? AcceptOne() : ConnectWithRetry(static_cast<std::uint16_t>(tools::Number(argv[2])));
+  if (waitForGo) WaitForGo();
   timeval stall{kStallSeconds, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
 
@@ -134,6 +153,6 @@ int main(int argc, char** argv) {
   }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
-  std::printf("sent %lld %lld\n", sent, static_cast<long long>(tools::NowNs() - start));
+  std::printf("sent %lld %lld %lld\n", sent, static_cast<long long>(tools::NowNs() - start), static_cast<long long>(start));
   return 0;
 }

@@ -32,10 +32,11 @@ constexpr int kSyncIntervalMs = 30;
 constexpr int kMaxSyncIntervalMs = 250;
 constexpr int kSyncShareDivisor = 5;
 
-// More changes than this in one batch rebuild the view in one step instead: each change told to
-// the view walks every row object that assistive technology holds. A person's pace (under a
-// hundred lines a second) stays far below it in the longest interval.
-constexpr std::size_t kMaxChangesTold = 200;
+// A batch of more lines than this is a flood: the next one waits the longest interval, so that a
+// flood is drawn a few times a second, not at every short interval (each drawing costs more than
+// the batch itself). A person's pace (under a hundred lines a second) stays far below it in the
+// longest interval.
+constexpr int kFloodRows = 200;
 
 // The list view with its keyboard search handed to the list box.
 class ListBoxView : public QListView {
@@ -108,7 +109,7 @@ ListBoxControl::ListBoxControl(const DialogItem& item, HWND dialog, QWidget* par
 
   m_syncTimer.setSingleShot(true);
   m_syncTimer.setInterval(kSyncIntervalMs);
-  QObject::connect(&m_syncTimer, &QTimer::timeout, m_model.get(), [this] { Sync(); });
+  QObject::connect(&m_syncTimer, &QTimer::timeout, m_model.get(), [this] { OnSyncTick(); });
   QObject::connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_model.get(),
                    [this] { OnUserSelection(); });
   QObject::connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_model.get(), [this](int value) {
@@ -242,6 +243,7 @@ LRESULT ListBoxControl::ResetContent() {
   m_lines.Clear();
   m_model->Rebuild();
   m_rowsDirty = false;
+  m_rowsSinceSync = 0;
   m_selection.Clear();
   m_itemData.Clear();
   m_hexRows.Clear();
@@ -391,7 +393,22 @@ int ListBoxControl::MaxTopIndex() const { return std::max(0, m_lines.Count() - V
 
 void ListBoxControl::ScheduleSync(bool rowsChanged) {
   m_rowsDirty = m_rowsDirty || rowsChanged;
-  if (!m_syncTimer.isActive()) m_syncTimer.start();
+  m_rowsSinceTick = m_rowsSinceTick || rowsChanged;
+  if (rowsChanged) ++m_rowsSinceSync;
+  if (!m_syncTimer.isActive()) m_syncTimer.start(kSyncIntervalMs);
+}
+
+void ListBoxControl::OnSyncTick() {
+  // After a costly batch the next one waits longer, but only while lines keep coming: once a
+  // tick passes without any, the flood is over (or paused), and the lines it left are shown now
+  // rather than at the end of the long wait.
+  const qint64 waited = m_sinceSync.isValid() ? m_sinceSync.elapsed() : m_syncDueMs;
+  if (m_rowsDirty && m_rowsSinceTick && waited < m_syncDueMs) {
+    m_rowsSinceTick = false;
+    m_syncTimer.start(static_cast<int>(std::min<qint64>(kSyncIntervalMs, m_syncDueMs - waited)));
+    return;
+  }
+  Sync();
 }
 
 void ListBoxControl::Sync() {
@@ -401,19 +418,18 @@ void ListBoxControl::Sync() {
     m_rowsDirty = false;
     QElapsedTimer clock;
     clock.start();
-    // A rebuild waits the longest interval before the next batch, so a flood rebuilds a few
-    // times a second at most.
-    const bool rebuild = m_model->PendingChanges() > kMaxChangesTold;
-    if (rebuild) {
-      m_model->Rebuild();
-    } else {
-      m_model->PassChangesOn();
-    }
+    // Every change as the rows it inserted or removed, never a rebuild, however many: a rebuild
+    // would drop the row objects a screen reader holds.
+    m_model->PassChangesOn();
     m_view->doItemsLayout();
     const auto spent = static_cast<int>(clock.elapsed());
-    m_syncTimer.setInterval(rebuild ? kMaxSyncIntervalMs
-                                    : std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs));
+    m_syncDueMs = m_rowsSinceSync > kFloodRows
+                      ? kMaxSyncIntervalMs
+                      : std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs);
+    m_rowsSinceSync = 0;
+    m_sinceSync.start();
   }
+  m_rowsSinceTick = false;
   ShowSelection();
   m_view->verticalScrollBar()->setValue(m_topIndex);
   m_syncing = false;

@@ -66,6 +66,8 @@ class ListBoxControl : public Control, public LinesKeptAside {
   int VisibleRows() const;
   int MaxTopIndex() const;
   void ScheduleSync(bool rowsChanged);
+  // The timer's tick: the batch goes to the view once it is due, or as soon as lines stop coming.
+  void OnSyncTick();
   void OnUserSelection();
   // Selects the first line that begins with what was typed: a binary search over the order the
   // lines already have, where the view's own search would read every row.
@@ -87,7 +89,11 @@ class ListBoxControl : public Control, public LinesKeptAside {
   QPointer<QListView> m_viewAlive;       // the view may outlive this control
   TypeAhead m_typeAhead;
   QElapsedTimer m_typeClock;
-  QTimer m_syncTimer;
+  QTimer m_syncTimer;          // ticks every kSyncIntervalMs while changes wait
+  QElapsedTimer m_sinceSync;   // since rows last reached the view
+  int m_syncDueMs = 0;         // how long the next batch of rows waits at most, from its cost
+  bool m_rowsSinceTick = false;  // lines came or went since the last tick
+  int m_rowsSinceSync = 0;       // lines that came or went since rows last reached the view
   bool m_rowsDirty = false;
   bool m_syncing = false;
   ListSelection m_selection;

@@ -44,6 +44,10 @@ int ListModel::StoreRow(int row) const {
 }
 
 void ListModel::PassChangesOn() {
+  // Lines that only came (a flood) are told as the runs they form by now: lines taking turns
+  // between a few places would otherwise be one change each, and every change costs the view and
+  // assistive technology work of their own.
+  m_pending.CoalesceInserts();
   while (!m_pending.Empty()) {
     const PendingRowChanges::Change change = m_pending.TakeOldest();
     const int last = change.first + change.count - 1;

@@ -33,10 +33,11 @@ class ListModel : public QAbstractListModel {
     m_pickedFont = font;
   }
 
-  // Tells the view of each pending change as the rows it inserted or removed, so that row
+  // Tells the view of the pending changes as the rows they inserted or removed, so that row
   // objects held elsewhere (assistive technology) stay valid.
   void PassChangesOn();
-  // Tells the view that every row may have changed: one step however many lines came and went.
+  // Tells the view that every row may have changed: for a list emptied at once (Clear), whose
+  // row objects go with their lines anyway.
   void Rebuild();
 
   // The store's index of the line the view shows at row; -1 when that line is gone.

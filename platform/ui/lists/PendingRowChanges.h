@@ -22,6 +22,17 @@ class PendingRowChanges {
 
   bool Empty() const { return m_next == m_changes.size(); }
   std::size_t Count() const { return m_changes.size() - m_next; }
+  // Whether every pending change inserted rows (none removed any).
+  bool OnlyInserts() const { return m_inserts == Count(); }
+
+  // When only inserts are pending: the rows the inserted lines stand at once all of them are in,
+  // as runs of neighbours, first rows ascending. Told to a view in that order, each run's first
+  // row is where it goes, and every row before it is already where it ends up: a flood whose
+  // lines go to a few places becomes a few runs, however the lines took turns.
+  std::vector<Change> InsertedRuns() const;
+  // When only inserts are pending, makes those runs the pending changes: the same rows in the end,
+  // in fewer steps.
+  void CoalesceInserts();
   // Hands the oldest change on (to the view); later lookups then start from the rows it made.
   Change TakeOldest();
 
@@ -32,6 +43,7 @@ class PendingRowChanges {
  private:
   std::vector<Change> m_changes;
   std::size_t m_next = 0;
+  std::size_t m_inserts = 0;  // of the pending changes, those that inserted
 };
 
 }  // namespace ui

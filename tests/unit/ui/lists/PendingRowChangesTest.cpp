@@ -1,6 +1,7 @@
 // Which line a row the view still shows stands for, while the store has moved on.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/ui/lists/PendingRowChanges.h"
@@ -62,6 +63,81 @@ TEST(PendingRowChangesTest, LinesArrivingTogetherAreOneChange) {
   const auto run = changes.TakeOldest();
   EXPECT_EQ(run.first, 10);
   EXPECT_EQ(run.count, 4);
+}
+
+// What a view ends with when told the pending changes one by one: its rows 0..shown-1 of before
+// them by number, each inserted row as -1.
+std::vector<int> Told(ui::PendingRowChanges changes, int shown) {
+  std::vector<int> rows;
+  for (int row = 0; row < shown; ++row) rows.push_back(row);
+  while (!changes.Empty()) {
+    const auto change = changes.TakeOldest();
+    if (change.inserted) {
+      rows.insert(rows.begin() + change.first, static_cast<std::size_t>(change.count), -1);
+    } else {
+      rows.erase(rows.begin() + change.first, rows.begin() + change.first + change.count);
+    }
+  }
+  return rows;
+}
+
+TEST(PendingRowChangesTest, LinesTakingTurnsBetweenPlacesAreToldAsOneRunAPlace) {
+  // Three places (after old rows 0, 2 and 4, each the end of its own group), lines taking turns.
+  ui::PendingRowChanges changes;
+  const int shown = 5;
+  int ends[] = {1, 3, 5};
+  for (int line = 0; line < 12; ++line) {
+    const int place = line % 3;
+    changes.Inserted(ends[place]);
+    for (int& end : ends) end += &end >= &ends[place] ? 1 : 0;
+  }
+  ASSERT_EQ(changes.Count(), 12u) << "each line a change of its own";
+  const std::vector<int> expected = Told(changes, shown);
+
+  changes.CoalesceInserts();
+  ASSERT_EQ(changes.Count(), 3u);
+  EXPECT_EQ(Told(changes, shown), expected);
+  const auto first = changes.TakeOldest();
+  EXPECT_EQ(first.first, 1);
+  EXPECT_EQ(first.count, 4);
+}
+
+TEST(PendingRowChangesTest, CoalescedInsertsEndWithTheSameRowsAndMapRowsAlike) {
+  std::mt19937 random(36);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int shown = static_cast<int>(random() % 20);
+    ui::PendingRowChanges changes;
+    int count = shown;
+    const int inserts = 1 + static_cast<int>(random() % 60);
+    for (int i = 0; i < inserts; ++i) changes.Inserted(static_cast<int>(random() % static_cast<unsigned>(count + 1))), ++count;
+    const std::vector<int> expected = Told(changes, shown);
+    const std::vector<int> mapped = StoreRows(changes, shown);
+
+    ui::PendingRowChanges coalesced = changes;
+    coalesced.CoalesceInserts();
+    EXPECT_EQ(Told(coalesced, shown), expected);
+    EXPECT_EQ(StoreRows(coalesced, shown), mapped) << "a click between batches finds the same line";
+    // Runs ascending, never touching: each is as long as it can be.
+    ui::PendingRowChanges runs = coalesced;
+    int end = -1;
+    while (!runs.Empty()) {
+      const auto run = runs.TakeOldest();
+      EXPECT_TRUE(run.inserted);
+      EXPECT_GT(run.first, end);
+      end = run.first + run.count;
+    }
+  }
+}
+
+TEST(PendingRowChangesTest, ChangesThatRemoveAreNotCoalesced) {
+  ui::PendingRowChanges changes;
+  changes.Inserted(0);
+  changes.Inserted(5);
+  changes.Removed(2);
+  changes.CoalesceInserts();
+  EXPECT_EQ(changes.Count(), 3u);
+  EXPECT_TRUE(changes.InsertedRuns().empty());
 }
 
 }  // namespace

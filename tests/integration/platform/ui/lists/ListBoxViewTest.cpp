@@ -146,6 +146,15 @@ TEST_F(ListBoxViewTest, AHeldRowObjectKeepsItsLineWhileOthersComeAndGo) {
       {"a line below", [&] { Add(u"z"); }},
       {"a line above and below in one batch", [&] { Add(u"c"); Add(u"y"); }},
       {"a deletion elsewhere", [&] { List().DeleteString(0); }},
+      // Far more changes than a person makes, each in a place of its own, as a flood of varied
+      // text brings them: still told one by one, never as a new list.
+      {"a flood of lines above and below in one batch",
+       [&] {
+         for (int i = 0; i < 3000; ++i) {
+           const std::string number = std::to_string(i * 7919 % 3000);
+           Add(FromUtf8((i % 2 ? "g" : "e") + number));
+         }
+       }},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
@@ -154,6 +163,7 @@ TEST_F(ListBoxViewTest, AHeldRowObjectKeepsItsLineWhileOthersComeAndGo) {
     EXPECT_EQ(QAccessible::accessibleInterface(heldId), held);
     EXPECT_TRUE(held->isValid());
     EXPECT_EQ(held->text(QAccessible::Name), QStringLiteral("f"));
+    EXPECT_EQ(View()->model()->rowCount(), List().GetCount());
   }
 
   List().DeleteString(List().FindString(-1, u"h"));
