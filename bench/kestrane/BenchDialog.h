@@ -1,7 +1,7 @@
 #pragma once
 // Kestrane's real window with two additions: it tells the benchmark of every received message
 // the moment the window has listed it, and takes reply rules for the run as --profile gives them.
-// Everything else is the program's own code.
+// Everything else is the program's own code. Beside it, the click that makes it listen.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,3 +29,10 @@ class CBenchKestraneDlg : public CKestraneDlg {
   DECLARE_MESSAGE_MAP()
 };
 
+namespace bench {
+
+// Kestrane listening on a port of its own choosing, as 0 typed in the port box and Listen
+// clicked; the benchmark ends when it does not listen.
+std::uint16_t Listen(Window& window, CKestraneDlg& dialog);
+
+}  // namespace bench

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,21 +50,10 @@
 namespace {
 
 using bench::Format;
+using bench::Listen;
 using bench::NowNs;
 using bench::SecondsSince;
 using bench::Tool;
-
-std::uint16_t Listen(bench::Window& window, CKestraneDlg& dialog) {
-  window.Type(IDC_PORT, "0");
-  window.Click(IDC_LISTEN);
-  CString address;
-  UINT port = 0;
-  if (!dialog.m_listenSocket.GetSockName(address, port) || port == 0) {
-    std::fprintf(stderr, "Kestrane did not listen\n");
-    std::exit(1);
-  }
-  return static_cast<std::uint16_t>(port);
-}
 
 // Pumps the window's loop until the child prints a line; false after the timeout.
 bool ReadLinePumping(bench::Child& child, std::string& line, int timeoutMs) {
@@ -74,18 +64,12 @@ bool ReadLinePumping(bench::Child& child, std::string& line, int timeoutMs) {
 
 // socat receiving the flood, listening before the flooder starts.
 bench::SocatRun SocatReceives(long long bytes, const std::string& text) {
-  bench::SocatRun run;
   const std::uint16_t port = bench::FreePort();
   bench::Child socat({"socat", "-u", Format("TCP-LISTEN:%u,bind=127.0.0.1,reuseaddr", port), "/dev/null"});
-  if (!bench::WaitListening(port, 5000)) return run;
+  if (!bench::WaitListening(port, 5000)) return {};
   const std::int64_t start = NowNs();
   bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes), "0", text});
-  if (socat.Wait(120'000) != 0) return run;
-  run.seconds = SecondsSince(start);
-  run.cpu = socat.CpuSeconds();
-  run.peakKb = socat.PeakKb();
-  flooder.Wait(5000);
-  return run;
+  return bench::SocatFinished(socat, start, flooder);
 }
 
 // The --log file of a run, written from the start: null without a path.
@@ -143,7 +127,6 @@ std::vector<ReplyRuleSettings> NeverMatchingRules() {
 // the extra, as its option does (--log and --capture write to the path).
 bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extra extra = Extra::None,
                                   const std::string& path = {}) {
-  bench::WindowRun run;
   const std::unique_ptr<ui::LogFile> log = FreshLog(extra == Extra::Log ? path : std::string());
   const std::unique_ptr<capture::CaptureFile> capture = FreshCapture(extra == Extra::Capture ? path : std::string());
   const bool hex = extra == Extra::Hex;
@@ -160,32 +143,15 @@ bench::WindowRun KestraneReceives(long long bytes, const std::string& text, Extr
     if (!refused.empty()) std::fprintf(stderr, "rules refused: %s\n", refused.c_str());
   }
   const std::uint16_t port = Listen(window, dialog);
-  long long listedBytes = 0;
-  std::int64_t doneNs = 0;
-  dialog.listed = [&](std::u16string_view message, std::int64_t when) {
-    const auto shown = static_cast<long long>(message.size() - bench::TextStart(message));
-    // A hex row shows n bytes in 4n + 1 characters.
-    listedBytes += hex ? (shown + 3) / 4 : shown;
-    ++run.reads;
-    if (!doneNs && listedBytes >= bytes) doneNs = when;
-  };
-
-  window.DrawOnce(IDC_RECV_LIST);
-  run.hwmBeforeKb = bench::StatusKb("VmHWM");
-  const double cpuBefore = bench::CpuSeconds();
-  const double queuedBefore = bench::RunQueueSeconds();
-  const std::int64_t start = NowNs();
-  bench::Child flooder({Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes), "0", text});
-  testing_support::PumpUntil([&] { return doneNs != 0 || flooder.Wait(0) > 0; }, 300'000);
-  run.cpu = bench::CpuSeconds() - cpuBefore;
-  run.queued = bench::RunQueueSeconds() - queuedBefore;
-  run.seconds = static_cast<double>((doneNs ? doneNs : NowNs()) - start) / 1e9;
-  // The end of the stream comes after the last byte: the connection leaves the list.
-  const bool closed = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 0; }, 10'000);
-  run.hwmAfterKb = bench::StatusKb("VmHWM");
-  run.inList = bench::ListedBytes(window.Item(IDC_RECV_LIST), run.lines);
-  run.complete = doneNs && closed && (hex || run.inList == bytes) && run.lines == run.reads;
-  return run;
+  std::optional<bench::Child> flooder;
+  return bench::MeasureFlood(
+      window, IDC_RECV_LIST, dialog.listed, bytes, hex ? bench::Rows::Hex : bench::Rows::Text,
+      [&]() -> bench::Child& {
+        return flooder.emplace(
+            std::vector<std::string>{Tool("kd_flooder"), "connect", std::to_string(port), std::to_string(bytes), "0", text});
+      },
+      // The end of the stream comes after the last byte: the connection leaves the list.
+      [&] { return window.Count(IDC_CLIENT_LIST) == 0; });
 }
 
 // Show as Hex is held to a quarter of socat's rate, counting the bytes received; text to 0.65.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bench/support/BenchSupport.h"
+#include "platform/testing/Testing.h"
 #include "platform/ui/Wnd.h"
 
 namespace bench {
@@ -25,6 +26,50 @@ long long ListedBytes(HWND list, int& lines) {
     bytes += static_cast<long long>(buffer.size() - TextStart(buffer));
   }
   return bytes;
+}
+
+SocatRun SocatFinished(Child& socat, std::int64_t startNs, Child& otherEnd) {
+  SocatRun run;
+  if (socat.Wait(120'000) != 0) return run;
+  run.seconds = SecondsSince(startNs);
+  run.cpu = socat.CpuSeconds();
+  run.peakKb = socat.PeakKb();
+  otherEnd.Wait(5000);
+  return run;
+}
+
+WindowRun MeasureFlood(Window& window, int listId, Listed& listed, long long bytes, Rows rows,
+                       const std::function<Child&()>& start, const std::function<bool()>& closed) {
+  WindowRun run;
+  const bool hex = rows == Rows::Hex;
+  long long listedBytes = 0;
+  std::int64_t doneNs = 0;
+  listed = [&](std::u16string_view message, std::int64_t when) {
+    const auto shown = static_cast<long long>(message.size() - TextStart(message));
+    // A hex row shows n bytes in 4n + 1 characters.
+    listedBytes += hex ? (shown + 3) / 4 : shown;
+    ++run.reads;
+    if (!doneNs && listedBytes >= bytes) doneNs = when;
+  };
+
+  window.DrawOnce(listId);
+  run.hwmBeforeKb = StatusKb("VmHWM");
+  const double cpuBefore = CpuSeconds();
+  const double queuedBefore = RunQueueSeconds();
+  const std::int64_t startNs = NowNs();
+  Child& sender = start();
+  testing_support::PumpUntil([&] { return doneNs != 0 || sender.Wait(0) > 0; }, 300'000);
+  run.cpu = CpuSeconds() - cpuBefore;
+  run.queued = RunQueueSeconds() - queuedBefore;
+  run.seconds = static_cast<double>((doneNs ? doneNs : NowNs()) - startNs) / 1e9;
+  const bool ended = testing_support::PumpUntil(closed, 10'000);
+  run.hwmAfterKb = StatusKb("VmHWM");
+  run.inList = ListedBytes(window.Item(listId), run.lines);
+  // The list's hex rows hold characters, not the bytes: only the count of rows is checked then.
+  run.complete = doneNs && ended && (hex || run.inList == bytes) && run.lines == run.reads;
+  // The hook counts into this frame: the window must not call it once the frame is gone.
+  listed = nullptr;
+  return run;
 }
 
 void ReportFlood(const std::string& who, double rateTarget, Rows rows, long long bytes, const std::string& text,

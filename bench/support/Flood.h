@@ -1,11 +1,13 @@
 #pragma once
 // What the flood benchmarks of both windows share: the figures of one run, socat's beside them,
 // reading the received list back, and the table rows.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "platform/text/WinTypes.h"
 
 namespace bench {
@@ -25,13 +27,28 @@ struct WindowRun {
   long hwmBeforeKb = 0, hwmAfterKb = 0;
 };
 
+// How the window lists each read: as text, or as a hex row (the memory goal is for text).
+enum class Rows { Text, Hex };
+
 // Where the received text starts in "<who> message: <text>" (or in a listed line).
 std::size_t TextStart(std::u16string_view message);
 // The received bytes a list holds, counted from its lines.
 long long ListedBytes(HWND list, int& lines);
 
-// How the window lists each read: as text, or as a hex row (the memory goal is for text).
-enum class Rows { Text, Hex };
+// socat's figures once it has ended, timed from startNs, and after a short wait for the other end
+// of the flood; a failed run when socat does not end well within two minutes.
+SocatRun SocatFinished(Child& socat, std::int64_t startNs, Child& otherEnd);
+
+// What a window tells of each received message once it is listed: the message as its connection
+// built it, and when.
+using Listed = std::function<void(std::u16string_view message, std::int64_t listedNs)>;
+
+// One flood into a fresh window that lists what it receives in listId and hands each message to
+// `listed`. Timed from start(), which begins the flood and returns the process that sends it (its
+// end stops the wait should bytes go missing), until `bytes` received bytes are listed; then it
+// waits for closed() to see the end of the stream.
+WindowRun MeasureFlood(Window& window, int listId, Listed& listed, long long bytes, Rows rows,
+                       const std::function<Child&()>& start, const std::function<bool()>& closed);
 
 // Prints both sides and the table rows: the median run of each, the memory of the first window
 // run (the process's peak is only fresh then). `who` names the window; `rateTarget` is the share

@@ -7,34 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/dorvel/BenchDialog.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Flood.h"
 #include "bench/tls/TlsFlood.h"
 #include "client/DorvelApp.h"
-#include "client/DorvelDlg.h"
-#include "client/DorvelMessages.h"
 #include "platform/net/Reactor.h"
 #include "platform/testing/Testing.h"
 #include "platform/ui/dialog/MessageBoxes.h"
-
-// Dorvel's window, telling the benchmark of every received message once it is listed.
-class CBenchTlsDorvelDlg : public CDorvelDlg {
- public:
-  std::function<void(std::u16string_view message, std::int64_t listedNs)> listed;
-
- protected:
-  LRESULT OnRecvListed(WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = OnRecvMessage(wParam, lParam);
-    if (listed) listed(reinterpret_cast<const CString*>(wParam)->view(), bench::NowNs());
-    return result;
-  }
-
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CBenchTlsDorvelDlg, CDorvelDlg)
-  ON_MESSAGE(WM_RECV_MESSAGE, &CBenchTlsDorvelDlg::OnRecvListed)
-END_MESSAGE_MAP()
 
 namespace {
 
@@ -56,55 +36,19 @@ std::uint16_t StartServer(const std::string& file, std::unique_ptr<bench::Child>
 }
 
 bench::SocatRun SocatReceives(const std::string& file) {
-  bench::SocatRun run;
   std::unique_ptr<bench::Child> server;
   const std::uint16_t port = StartServer(file, server);
-  if (!port) return run;
+  if (!port) return {};
   const std::int64_t start = NowNs();
   bench::Child socat({"socat", "-u", Format("OPENSSL:127.0.0.1:%u,verify=0", port), "/dev/null"});
-  if (socat.Wait(120'000) != 0) return run;
-  run.seconds = SecondsSince(start);
-  run.cpu = socat.CpuSeconds();
-  run.peakKb = socat.PeakKb();
-  server->Wait(5000);
-  return run;
+  return bench::SocatFinished(socat, start, *server);
 }
 
 bench::WindowRun DorvelReceives(long long bytes, const std::string& file) {
-  bench::WindowRun run;
   std::unique_ptr<bench::Child> server;
   const std::uint16_t port = StartServer(file, server);
-  if (!port) {
-    std::fprintf(stderr, "the flooding server did not start\n");
-    return run;
-  }
-  CBenchTlsDorvelDlg dialog;
-  bench::Window window(dialog);
-  window.Type(IDC_PORT, std::to_string(port));
-  long long listedBytes = 0;
-  std::int64_t doneNs = 0;
-  dialog.listed = [&](std::u16string_view message, std::int64_t when) {
-    listedBytes += static_cast<long long>(message.size() - bench::TextStart(message));
-    ++run.reads;
-    if (!doneNs && listedBytes >= bytes) doneNs = when;
-  };
-  window.DrawOnce(IDC_RECV_LIST);
-  run.hwmBeforeKb = bench::StatusKb("VmHWM");
-  const double cpuBefore = bench::CpuSeconds();
-  const double queuedBefore = bench::RunQueueSeconds();
-  const std::int64_t start = NowNs();
-  window.Click(IDC_CONNECT);
-  testing_support::PumpUntil([&] { return doneNs != 0 || server->Wait(0) > 0; }, 300'000);
-  run.cpu = bench::CpuSeconds() - cpuBefore;
-  run.queued = bench::RunQueueSeconds() - queuedBefore;
-  run.seconds = static_cast<double>((doneNs ? doneNs : NowNs()) - start) / 1e9;
   // The server's close follows the last byte: connected, the handshake, then the close.
-  const bool closed =
-      testing_support::PumpUntil([&] { return !dialog.m_bConnected && window.Count(IDC_LOG_LIST) >= 3; }, 10'000);
-  run.hwmAfterKb = bench::StatusKb("VmHWM");
-  run.inList = bench::ListedBytes(window.Item(IDC_RECV_LIST), run.lines);
-  run.complete = doneNs && closed && run.inList == bytes && run.lines == run.reads;
-  return run;
+  return bench::DorvelReceivesFrom(*server, port, bytes, 3);
 }
 
 }  // namespace

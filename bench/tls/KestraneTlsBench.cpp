@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/kestrane/BenchDialog.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Flood.h"
 #include "bench/tls/TlsFlood.h"
@@ -19,21 +21,13 @@
 #include "platform/ui/Wnd.h"
 #include "platform/ui/dialog/MessageBoxes.h"
 #include "server/KestraneApp.h"
-#include "server/KestraneDlg.h"
-#include "server/KestraneMessages.h"
 
-// Kestrane's window, telling the benchmark of every received message once it is listed.
-class CBenchTlsKestraneDlg : public CKestraneDlg {
+// Kestrane's bench window, counting the log's lines of a client's handshake done as well.
+class CBenchTlsKestraneDlg : public CBenchKestraneDlg {
  public:
-  std::function<void(std::u16string_view message, std::int64_t listedNs)> listed;
-  int handshakes = 0;  // the log's lines of a client's handshake done
+  int handshakes = 0;
 
  protected:
-  LRESULT OnRecvListed(WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = OnRecvMessage(wParam, lParam);
-    if (listed) listed(reinterpret_cast<const CString*>(wParam)->view(), bench::NowNs());
-    return result;
-  }
   LRESULT OnLogListed(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = OnLogMessage(wParam, lParam);
     if (reinterpret_cast<const CString*>(wParam)->view().find(u": TLS 1.") != std::u16string_view::npos) ++handshakes;
@@ -43,35 +37,23 @@ class CBenchTlsKestraneDlg : public CKestraneDlg {
   DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CBenchTlsKestraneDlg, CKestraneDlg)
-  ON_MESSAGE(WM_RECV_MESSAGE, &CBenchTlsKestraneDlg::OnRecvListed)
+BEGIN_MESSAGE_MAP(CBenchTlsKestraneDlg, CBenchKestraneDlg)
   ON_MESSAGE(WM_LOG_MESSAGE, &CBenchTlsKestraneDlg::OnLogListed)
 END_MESSAGE_MAP()
 
 namespace {
 
 using bench::Format;
+using bench::Listen;
 using bench::NowNs;
 using bench::SecondsSince;
 
-std::uint16_t Listen(bench::Window& window, CKestraneDlg& dialog) {
-  window.Type(IDC_PORT, "0");
-  window.Click(IDC_LISTEN);
-  CString address;
-  UINT port = 0;
-  if (!dialog.m_listenSocket.GetSockName(address, port) || port == 0) {
-    std::fprintf(stderr, "Kestrane did not listen\n");
-    std::exit(1);
-  }
-  return static_cast<std::uint16_t>(port);
-}
-
-bench::Child Sender(const std::string& file, unsigned port) {
-  return bench::Child({"socat", "-u", "FILE:" + file, Format("OPENSSL:127.0.0.1:%u,verify=0", port)});
+// The sender, the same for the window and for socat: socat sending the file over TLS.
+std::vector<std::string> Sender(const std::string& file, unsigned port) {
+  return {"socat", "-u", "FILE:" + file, Format("OPENSSL:127.0.0.1:%u,verify=0", port)};
 }
 
 bench::SocatRun SocatReceives(const std::string& file) {
-  bench::SocatRun run;
   std::string certificate, key;
   bench::FloodCertificate(certificate, key);
   const std::uint16_t port = bench::FreePort();
@@ -79,44 +61,21 @@ bench::SocatRun SocatReceives(const std::string& file) {
                       Format("OPENSSL-LISTEN:%u,bind=127.0.0.1,reuseaddr,cert=%s,key=%s,verify=0", port,
                              certificate.c_str(), key.c_str()),
                       "/dev/null"});
-  if (!bench::WaitListening(port, 5000)) return run;
+  if (!bench::WaitListening(port, 5000)) return {};
   const std::int64_t start = NowNs();
-  bench::Child sender = Sender(file, port);
-  if (socat.Wait(120'000) != 0) return run;
-  run.seconds = SecondsSince(start);
-  run.cpu = socat.CpuSeconds();
-  run.peakKb = socat.PeakKb();
-  sender.Wait(5000);
-  return run;
+  bench::Child sender(Sender(file, port));
+  return bench::SocatFinished(socat, start, sender);
 }
 
 bench::WindowRun KestraneReceives(long long bytes, const std::string& file) {
-  bench::WindowRun run;
   CBenchTlsKestraneDlg dialog;
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);
-  long long listedBytes = 0;
-  std::int64_t doneNs = 0;
-  dialog.listed = [&](std::u16string_view message, std::int64_t when) {
-    listedBytes += static_cast<long long>(message.size() - bench::TextStart(message));
-    ++run.reads;
-    if (!doneNs && listedBytes >= bytes) doneNs = when;
-  };
-  window.DrawOnce(IDC_RECV_LIST);
-  run.hwmBeforeKb = bench::StatusKb("VmHWM");
-  const double cpuBefore = bench::CpuSeconds();
-  const double queuedBefore = bench::RunQueueSeconds();
-  const std::int64_t start = NowNs();
-  bench::Child sender = Sender(file, port);
-  testing_support::PumpUntil([&] { return doneNs != 0 || sender.Wait(0) > 0; }, 300'000);
-  run.cpu = bench::CpuSeconds() - cpuBefore;
-  run.queued = bench::RunQueueSeconds() - queuedBefore;
-  run.seconds = static_cast<double>((doneNs ? doneNs : NowNs()) - start) / 1e9;
-  const bool closed = testing_support::PumpUntil([&] { return window.Count(IDC_CLIENT_LIST) == 0; }, 10'000);
-  run.hwmAfterKb = bench::StatusKb("VmHWM");
-  run.inList = bench::ListedBytes(window.Item(IDC_RECV_LIST), run.lines);
-  run.complete = doneNs && closed && run.inList == bytes && run.lines == run.reads;
-  return run;
+  std::optional<bench::Child> sender;
+  return bench::MeasureFlood(
+      window, IDC_RECV_LIST, dialog.listed, bytes, bench::Rows::Text,
+      [&]() -> bench::Child& { return sender.emplace(Sender(file, port)); },
+      [&] { return window.Count(IDC_CLIENT_LIST) == 0; });
 }
 
 int Flood(long long bytes, int referenceRuns, int runs) {
