@@ -637,17 +637,18 @@ class App:
 class Peer:
     """socat between pipes and one TCP connection: bytes given to send() go out on the
     connection, bytes that arrive collect in `received`. close() ends its input, and socat then
-    shuts the connection down as any peer does at its end."""
+    shuts the connection down as any peer does at its end. Another program that talks through
+    its standard input and output runs the same way when given as argv."""
 
-    def __init__(self, session, address, name):
+    def __init__(self, session, address, name, argv=None):
         self.name = name
         self.address = address
         self.received = b""
         self.log_path = os.path.join(session.artifacts, f"{name}.log")
+        # -d -d: socat notes when it listens and when it connects, in its log.
+        argv = argv or ["socat", "-d", "-d", "-", address]
         with open(self.log_path, "wb") as log:
-            # -d -d: socat notes when it listens and when it connects, in its log.
-            self.process = subprocess.Popen(["socat", "-d", "-d", "-", address],
-                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            self.process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                             stderr=log)
 
     def _log(self):
@@ -681,14 +682,18 @@ class Peer:
 
     def wait_received(self, count, timeout=10):
         """Waits until at least `count` bytes have arrived; returns all that did."""
+        return self._wait(lambda: len(self.received) >= count, timeout, f"{count} bytes")
+
+    def _wait(self, arrived, timeout, expected):
         deadline = time.monotonic() + timeout
-        while len(self.received) < count:
+        while not arrived():
             left = deadline - time.monotonic()
             if left <= 0:
                 raise TimeoutError(f"{self.name} received {self.received!r} after "
-                                   f"{timeout:g} s; expected {count} bytes")
+                                   f"{timeout:g} s; expected {expected}")
             if not self._read(left):
-                raise AssertionError(f"{self.name}'s connection ended after {self.received!r}")
+                raise AssertionError(f"{self.name}'s connection ended after {self.received!r}; "
+                                     f"its log: {self.log_path}")
         return self.received
 
     def settle(self, quiet=0.3):

@@ -2,73 +2,26 @@
 pipes like the harness's socat, and a test CA made with the openssl tool for each test."""
 
 import os
-import select
 import subprocess
-import time
 
 import harness
 
 
-class Tool:
-    """A command-line peer: bytes given to send() go to its standard input, what it prints
-    collects in `output`; its standard error goes to its log in the artefacts folder."""
+class Tool(harness.Peer):
+    """A command-line peer run as the harness runs socat: bytes given to send() go to its
+    standard input, what it prints collects in `received`; its standard error goes to its log in
+    the artefacts folder."""
 
     def __init__(self, session, argv, name):
-        self.name = name
-        self.output = b""
-        self.log_path = os.path.join(session.artifacts, f"{name}.log")
-        with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                            stderr=log)
+        super().__init__(session, " ".join(argv), name, argv)
         session.peers.append(self)
-
-    def log(self):
-        with open(self.log_path, "rb") as log:
-            return log.read().decode(errors="replace")
-
-    def send(self, data):
-        self.process.stdin.write(data)
-        self.process.stdin.flush()
-
-    def _read(self, timeout):
-        stream = self.process.stdout
-        if not select.select([stream], [], [], max(timeout, 0))[0]:
-            return True
-        chunk = os.read(stream.fileno(), 65536)
-        self.output += chunk
-        return bool(chunk)
 
     def wait_output(self, text, timeout=10):
         """Waits until what it printed holds the bytes; returns all it printed."""
-        deadline = time.monotonic() + timeout
-        while text not in self.output:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError(f"{self.name} printed {self.output!r}; expected {text!r}")
-            if not self._read(left):
-                raise AssertionError(f"{self.name} ended after printing {self.output!r}: {self.log()}")
-        return self.output
+        return self._wait(lambda: text in self.received, timeout, repr(text))
 
     def wait_log(self, text, timeout=10):
-        harness.wait_until(lambda: text in self.log(), timeout, f'"{text}" in the log of {self.name}')
-
-    def close(self, timeout=10):
-        if self.process.poll() is None:
-            try:
-                self.process.stdin.close()
-            except BrokenPipeError:
-                pass
-            try:
-                self.process.wait(timeout)
-            except subprocess.TimeoutExpired:
-                self.process.terminate()
-                self.process.wait(5)
-        if self.process.stdout and not self.process.stdout.closed:
-            self.process.stdout.close()
-        return self.process.returncode
-
-    def report(self):
-        print(f"--- {self.name}, printed {self.output!r}, log:\n{self.log()[-2000:]}")
+        harness.wait_until(lambda: text in self._log(), timeout, f'"{text}" in the log of {self.name}')
 
 
 def wait_port(port, timeout=10):
