@@ -20,7 +20,6 @@ namespace {
 
 using bench::Format;
 using bench::NowNs;
-using bench::SecondsSince;
 using bench::Tool;
 
 // Starts a flooding server and returns its port (0 when it did not start).

@@ -20,7 +20,6 @@ namespace {
 
 using bench::Format;
 using bench::NowNs;
-using bench::SecondsSince;
 
 // The flooding server: socat sending the file to the one client that connects.
 std::uint16_t StartServer(const std::string& file, std::unique_ptr<bench::Child>& server) {
