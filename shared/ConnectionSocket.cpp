@@ -32,7 +32,7 @@ int CConnectionSocket::Send(const void* buffer, int length, int flags) {
 
 void CConnectionSocket::Close() {
   m_sendPath.Drop();
-  m_life = std::make_shared<const int>(0);
+  m_life.reset();  // what was given out expires; the next connection gets a life of its own
   CAsyncSocket::Close();
 }
 

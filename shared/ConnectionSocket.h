@@ -50,7 +50,11 @@ class CConnectionSocket : public CAsyncSocket, private ReceivePath::Owner {
 
   // Expires when this connection ends (Close, or the object's end), so that what was meant for
   // it later (a delayed reply) can tell it has gone, even where the object lives on for the next.
-  std::weak_ptr<const int> Life() const { return m_life; }
+  // Made on first asking: most connections are never asked, and ten thousand of them are held.
+  std::weak_ptr<const int> Life() const {
+    if (!m_life) m_life = std::make_shared<const int>(0);
+    return m_life;
+  }
   // How the log names the connection in a line of its own ("Client3"); empty where there is
   // only one.
   virtual CString LogName() const { return CString(); }
@@ -82,5 +86,5 @@ class CConnectionSocket : public CAsyncSocket, private ReceivePath::Owner {
  private:
   ReceivePath m_receivePath;
   SendPath m_sendPath;
-  std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
+  mutable std::shared_ptr<const int> m_life;
 };

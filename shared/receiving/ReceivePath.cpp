@@ -15,7 +15,9 @@ constexpr int kReceiveBytes = 64 * 1024;
 ReceivePath::ReceivePath(CAsyncSocket& socket, ConnectionCounts& counts, Owner& owner, std::size_t rowBytes)
     : m_socket(socket), m_counts(counts), m_owner(owner), m_rowBytes(rowBytes), m_pause([this] { ListPaused(); }) {}
 
-ReceivePath::~ReceivePath() { *m_alive = false; }
+ReceivePath::~ReceivePath() {
+  if (m_alive) *m_alive = false;
+}
 
 void ReceivePath::Receive() {
   // NOTE: a row's listing may open a box, whose loop delivers this socket's notifications again.
@@ -55,6 +57,8 @@ void ReceivePath::Receive() {
 }
 
 bool ReceivePath::Feed(std::string_view bytes) {
+  // Made here rather than with the path: a connection by read never needs it.
+  if (!m_alive) m_alive = std::make_shared<bool>(true);
   const std::shared_ptr<bool> alive = m_alive;
   const CAsyncSocket::CloseWatch watch(m_socket);
   // One prefix for all the messages of a read: a line protocol brings hundreds in one.

@@ -86,5 +86,5 @@ class ReceivePath {
   bool m_feeding = false;
   bool m_readMissed = false;
   bool m_endedWhileFeeding = false;
-  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // false once destroyed
+  std::shared_ptr<bool> m_alive;  // false once destroyed; made at the first framed feed
 };
