@@ -4,29 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <exception>
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// A chunk is aligned to a huge page, because faulting in a flood's hundreds of megabytes 4 KiB
-// at a time costs more than receiving them.
-unsigned char* MapAligned(std::size_t bytes) {
-  const std::size_t span = bytes + kHugePage;
-  void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t end = aligned + bytes;
-  if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
-  auto* chunk = reinterpret_cast<unsigned char*>(aligned);
-#ifdef MADV_HUGEPAGE
-  madvise(chunk, bytes, MADV_HUGEPAGE);
-#endif
-  return chunk;
+// Plain pages, not huge ones: a huge page the machine has not handed out lately can take the
+// kernel several times longer to supply than as many small pages, and a fresh process's flood
+// meets nothing else. The helpers still fault them in ahead, a slice at a time.
+unsigned char* MapChunks(std::size_t bytes) {
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
 }
 
 // Runs on a helper thread. The kernel supplies (and zeroes) the pages now, as a write would, but
@@ -132,7 +119,7 @@ SortedLinesChunks::Region* SortedLinesChunks::Find(const unsigned char* base) {
 
 unsigned char* SortedLinesChunks::MapAhead() {
   if (m_mappedChunks == 0) {
-    m_mapped = MapAligned(kChunksPerMapping * kChunkBytes);
+    m_mapped = MapChunks(kChunksPerMapping * kChunkBytes);
     if (!m_mapped) return Map();
     m_mappedChunks = kChunksPerMapping;
   }
@@ -142,7 +129,7 @@ unsigned char* SortedLinesChunks::MapAhead() {
   return chunk;
 }
 
-unsigned char* SortedLinesChunks::Map() { return MapAligned(kChunkBytes); }
+unsigned char* SortedLinesChunks::Map() { return MapChunks(kChunkBytes); }
 
 void SortedLinesChunks::Unmap(unsigned char* chunk) {
   if (chunk) munmap(chunk, kChunkBytes);

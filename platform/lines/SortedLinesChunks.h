@@ -1,5 +1,5 @@
 #pragma once
-// Where the line store's chunks come from: each is mapped on its own, aligned to a huge page, and
+// Where the line store's chunks come from: each is mapped on its own, and
 // the pages just after what the store has written are faulted in ahead of need on helper
 // threads, so that the thread that stores lines seldom waits for the kernel to supply pages. The
 // helpers only ask the kernel to supply pages, which leaves their contents alone; no line, and
@@ -11,7 +11,7 @@
 class SortedLinesChunks {
  public:
   static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
-  // What a helper faults in at a time: one huge page.
+  // What a helper faults in at a time.
   static constexpr std::size_t kSliceBytes = std::size_t{2} << 20;
   // How far ahead of the store at most, in slices. Memory the machine has never touched can fault
   // in slower than a flood fills it; every slice ahead is then one more helper at work.
