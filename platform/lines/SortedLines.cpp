@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/lines/SortedLinesFold.h"
+#include "platform/lines/SortedLinesKeys.h"
 #include "platform/lines/SortedLinesStorage.h"
 
 namespace {
@@ -25,7 +26,11 @@ namespace {
 constexpr std::size_t kBlockEntries = 4096;
 // How many of the last inserted lines are remembered with their places.
 constexpr std::size_t kRecentLines = 16;
-using Block = std::vector<LineRef>;
+struct Entry {
+  LineRef ref;
+  LineKey key;  // at the block's shared characters
+};
+using Block = std::vector<Entry>;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KD_SANITIZED_BUILD 1
@@ -117,6 +122,9 @@ struct SortedLines::Impl {
   SortedLinesStorage storage;
   std::vector<Block> blocks;  // never empty ones, except a single block of an empty list
   std::vector<int> starts;    // the index of each block's first line
+  // How many leading characters every line of each block is known to agree on (at most as many
+  // as they do); its entries' keys begin there.
+  std::vector<std::size_t> shared;
   int count = 0;
   // NOTE: the folded prefix being looked for, kept to spare an allocation per search; it makes
   // even the const lookups unsafe to share between threads.
@@ -178,7 +186,7 @@ struct SortedLines::Impl {
 
   LineRef RefAt(int index) const {
     const auto [block, at] = Locate(index);
-    return blocks[block][at];
+    return blocks[block][at].ref;
   }
 
   // The line in bytes, in narrowKey, when every character fits in one.
@@ -200,22 +208,66 @@ struct SortedLines::Impl {
       return goesAfter;
     };
     // Lines mostly arrive in order, so the end is worth a look first.
-    if (after(blocks.back().back())) return count;
+    if (after(blocks.back().back().ref)) return count;
     if (const int afterEqual = AfterEqualRecent(line, narrow); afterEqual >= 0) return afterEqual;
-    return FirstNotBefore(after);
+    // The block it goes in: the first whose last line sorts after it (the last block's does).
+    std::size_t low = 0, high = blocks.size() - 1;
+    while (low < high) {
+      const std::size_t mid = (low + high) / 2;
+      if (after(blocks[mid].back().ref)) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    const Block& block = blocks[low];
+    if (!after(block.front().ref)) return starts[low];
+    // Between the block's first line and its last, the line shares what all its lines share, so
+    // the keys after that tell it from most of them without reading a line: a search through a
+    // flood's million lines would otherwise read a line a step, each from far away in memory.
+    const std::size_t from = shared[low];
+    const LineKey key = KeyOf(fold, line, from);
+    const auto at = std::partition_point(block.begin() + 1, block.end() - 1, [&](const Entry& entry) {
+      std::size_t agreed = 0;
+      int order = CompareKeys(key, entry.key, from, agreed);
+      if (order == 0) {
+        order = CompareFolded(fold, line, narrow, storage.Text(entry.ref), std::max(agreed, std::min(agreedBelow, agreedAbove)),
+                              agreed);
+      }
+      const bool goesAfter = order >= 0;
+      (goesAfter ? agreedBelow : agreedAbove) = agreed;
+      return goesAfter;
+    });
+    return starts[low] + static_cast<int>(at - block.begin());
   }
 
-  // Throws std::bad_alloc with the order unchanged.
-  void Place(int index, LineRef ref) {
+  void Rekey(std::size_t b, std::size_t from) {
+    shared[b] = from;
+    for (Entry& entry : blocks[b]) entry.key = KeyOf(fold, storage.Text(entry.ref), from);
+  }
+
+  // Half of a block may agree on more than the whole did: keys further on tell more lines apart.
+  void Sharpen(std::size_t b) {
+    const Block& block = blocks[b];
+    if (block.size() < 2) return;
+    const std::size_t common = CommonFolded(fold, storage.Text(block.front().ref), storage.Text(block.back().ref));
+    if (common > shared[b]) Rekey(b, common);
+  }
+
+  // Throws std::bad_alloc with the order unchanged. line is the line ref holds; narrow, its bytes or empty.
+  void Place(int index, LineRef ref, std::u16string_view line, std::string_view narrow) {
     if (blocks.empty()) {
       starts.reserve(1);
+      shared.reserve(1);
       blocks.emplace_back();
       starts.push_back(0);
+      shared.push_back(0);
     }
     auto [b, k] = Locate(index);
     if (blocks[b].size() >= kBlockEntries) {
       blocks.reserve(blocks.size() + 1);
       starts.reserve(starts.size() + 1);
+      shared.reserve(shared.size() + 1);
       Block tail;
       tail.reserve(kBlockEntries);
       // Appending opens a new block; inserting near the end of the last block splits there, so
@@ -227,12 +279,28 @@ struct SortedLines::Impl {
       const int tailStart = starts[b] + static_cast<int>(at);
       blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
       starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(b) + 1, tailStart);
+      const std::size_t both = shared[b];
+      shared.insert(shared.begin() + static_cast<std::ptrdiff_t>(b) + 1, both);
+      if (at < kBlockEntries) {
+        Sharpen(b);
+        Sharpen(b + 1);
+      }
       if (k > at || k == kBlockEntries) {
         ++b;
         k -= at;
       }
     }
-    blocks[b].insert(blocks[b].begin() + static_cast<std::ptrdiff_t>(k), ref);
+    Block& block = blocks[b];
+    if (block.empty()) {
+      shared[b] = line.size();
+    } else if (k == 0 || k == block.size()) {
+      // A new first or last line may share less with the rest. Keys at fewer characters still
+      // hold, should the insert below fail.
+      std::size_t agreed = 0;
+      CompareFolded(fold, line, narrow, storage.Text(block[k == 0 ? 0 : k - 1].ref), 0, agreed);
+      if (agreed < shared[b]) Rekey(b, agreed);
+    }
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(k), Entry{ref, KeyOf(fold, line, shared[b])});
     for (std::size_t j = b + 1; j < starts.size(); ++j) ++starts[j];
     ++count;
   }
@@ -240,6 +308,17 @@ struct SortedLines::Impl {
   void RemoveBlock(std::size_t b) {
     blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(b));
     starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(b));
+    shared.erase(shared.begin() + static_cast<std::ptrdiff_t>(b));
+  }
+
+  // Appends block b + 1 to block b, whose keys then begin where all of their lines agree.
+  void Join(std::size_t b) {
+    const std::size_t common = std::min({shared[b], shared[b + 1],
+                                         CommonFolded(fold, storage.Text(blocks[b].back().ref), storage.Text(blocks[b + 1].front().ref))});
+    const bool rekey = shared[b] != common || shared[b + 1] != common;
+    blocks[b].insert(blocks[b].end(), blocks[b + 1].begin(), blocks[b + 1].end());
+    RemoveBlock(b + 1);
+    if (rekey) Rekey(b, common);
   }
 
   // Joins a block that erasing has left small to a small neighbour, so that the number of
@@ -248,11 +327,9 @@ struct SortedLines::Impl {
     if (blocks[b].size() >= kBlockEntries / 8) return;
     try {
       if (b + 1 < blocks.size() && blocks[b].size() + blocks[b + 1].size() <= kBlockEntries / 2) {
-        blocks[b].insert(blocks[b].end(), blocks[b + 1].begin(), blocks[b + 1].end());
-        RemoveBlock(b + 1);
+        Join(b);
       } else if (b > 0 && blocks[b - 1].size() + blocks[b].size() <= kBlockEntries / 2) {
-        blocks[b - 1].insert(blocks[b - 1].end(), blocks[b].begin(), blocks[b].end());
-        RemoveBlock(b);
+        Join(b - 1);
       }
     } catch (const std::bad_alloc&) {
       // Unmerged blocks are still in order.
@@ -265,14 +342,14 @@ struct SortedLines::Impl {
     try {
       storage.BeginCompaction();
       for (Block& block : blocks) {
-        for (LineRef& ref : block) {
-          if (!storage.InSparseChunk(ref)) continue;
-          const std::optional<LineRef> moved = storage.Move(ref);
+        for (Entry& entry : block) {
+          if (!storage.InSparseChunk(entry.ref)) continue;
+          const std::optional<LineRef> moved = storage.Move(entry.ref);
           if (!moved) {
             storage.EndCompaction();
             return;
           }
-          ref = *moved;
+          entry.ref = *moved;
         }
       }
     } catch (const std::bad_alloc&) {
@@ -302,7 +379,7 @@ struct SortedLines::Impl {
     std::size_t low = 0, high = blocks.size();
     while (low < high) {
       const std::size_t mid = (low + high) / 2;
-      if (before(blocks[mid].back())) {
+      if (before(blocks[mid].back().ref)) {
         low = mid + 1;
       } else {
         high = mid;
@@ -310,7 +387,7 @@ struct SortedLines::Impl {
     }
     if (low == blocks.size()) return count;
     const Block& block = blocks[low];
-    const auto at = std::partition_point(block.begin(), block.end(), before);
+    const auto at = std::partition_point(block.begin(), block.end(), [&](const Entry& entry) { return before(entry.ref); });
     return starts[low] + static_cast<int>(at - block.begin());
   }
 };
@@ -328,7 +405,7 @@ int SortedLines::Insert(std::u16string_view line) {
     const std::optional<LineRef> ref = d.storage.Store(line, narrow ? &d.narrowKey : nullptr);
     if (!ref) return -1;
     try {
-      d.Place(index, *ref);
+      d.Place(index, *ref, line, narrow ? std::string_view(d.narrowKey) : std::string_view());
       d.RememberInserted(*ref, index);
     } catch (const std::bad_alloc&) {
       d.storage.Release(*ref);
@@ -349,7 +426,7 @@ bool SortedLines::Erase(int index) {
   if (index < 0 || index >= d.count) return false;
   const auto [b, k] = d.Locate(index);
   Block& block = d.blocks[b];
-  const LineRef ref = block[k];
+  const LineRef ref = block[k].ref;
   block.erase(block.begin() + static_cast<std::ptrdiff_t>(k));
   for (std::size_t j = b + 1; j < d.starts.size(); ++j) --d.starts[j];
   --d.count;
@@ -369,6 +446,7 @@ void SortedLines::Clear() {
   d.storage.Clear();
   d.blocks.clear();
   d.starts.clear();
+  d.shared.clear();
   d.count = 0;
   d.recentCount = 0;
   d.prefix = std::u16string();
@@ -419,7 +497,8 @@ int SortedLines::FindPrefix(int startAfter, std::u16string_view prefix) const {
 
 std::size_t SortedLines::StorageBytes() const {
   const Impl& d = *m_impl;
-  std::size_t bytes = d.storage.Bytes() + d.blocks.capacity() * sizeof(Block) + d.starts.capacity() * sizeof(int);
-  for (const Block& block : d.blocks) bytes += block.capacity() * sizeof(LineRef);
+  std::size_t bytes = d.storage.Bytes() + d.blocks.capacity() * sizeof(Block) + d.starts.capacity() * sizeof(int) +
+                      d.shared.capacity() * sizeof(std::size_t);
+  for (const Block& block : d.blocks) bytes += block.capacity() * sizeof(Entry);
   return bytes;
 }

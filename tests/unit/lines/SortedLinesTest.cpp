@@ -288,4 +288,17 @@ TEST(SortedLines, MatchesASimpleSortedVectorOnFloodLikeLines) {
   });
 }
 
+// Lines that share their start, as a flood's second and client do, then differ in the few
+// characters after it, which may be wide, fold, or end the line: what the search's keys must order.
+TEST(SortedLines, MatchesASimpleSortedVectorOnLinesThatDifferJustAfterTheirSharedStart) {
+  std::mt19937 random(777);
+  const std::u16string marks = u"aAbB\u00e9\u00c9\u4e2d ";
+  CheckAgainstSortedVector(random, [&](auto pick) {
+    std::u16string text = pick(8) == 0 ? u"[10:00:01] - " : u"[10:00:00] - Server message: ";
+    text.resize(text.size() - static_cast<std::size_t>(pick(4) == 0 ? pick(6) : 0));
+    for (int n = pick(12); n > 0; --n) text += marks[static_cast<std::size_t>(pick(static_cast<int>(marks.size())))];
+    return text;
+  });
+}
+
 }  // namespace
