@@ -23,6 +23,10 @@ void AddReceivedLine(CListBox& list, const CString& text, const ReceivedRowMarks
     return;
   }
   const CString line = marks->readAt ? TimestampedTextAt(*marks->readAt, text) : TimestampedTextNow(text);
+  if (!marks->bytes.empty()) {
+    list.SetTopIndex(list.AddBytesString(line, marks->bytes, marks->hexFrom >= 0));
+    return;
+  }
   if (marks->hexFrom < 0) {
     AddAndScroll(list, line);
     return;

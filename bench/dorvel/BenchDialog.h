@@ -13,13 +13,13 @@
 
 class CBenchDorvelDlg : public CDorvelDlg {
  public:
-  // The message as the connection built it ("Server message: <text>"), and when it was listed.
-  std::function<void(std::u16string_view message, std::int64_t listedNs)> listed;
+  // Each received message, and when it was listed.
+  bench::Listed listed;
 
  protected:
   LRESULT OnRecvListed(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = OnRecvMessage(wParam, lParam);
-    if (listed) listed(reinterpret_cast<const CString*>(wParam)->view(), bench::NowNs());
+    if (listed) listed(bench::MessageOf(wParam, lParam), bench::NowNs());
     return result;
   }
 

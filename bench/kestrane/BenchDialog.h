@@ -9,20 +9,21 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/Flood.h"
 #include "server/KestraneDlg.h"
 #include "server/KestraneMessages.h"
 
 class CBenchKestraneDlg : public CKestraneDlg {
  public:
-  // The message as the connection built it ("Client<n> message: <text>"), and when it was listed.
-  std::function<void(std::u16string_view message, std::int64_t listedNs)> listed;
+  // Each received message, and when it was listed.
+  bench::Listed listed;
   // Rules that answer from now on, with Reply Automatically on; a refusal when one cannot be read.
   std::string UseRules(const std::vector<ReplyRuleSettings>& rules) { return Replies().UseForRun(rules); }
 
  protected:
   LRESULT OnRecvListed(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = OnRecvMessage(wParam, lParam);
-    if (listed) listed(reinterpret_cast<const CString*>(wParam)->view(), bench::NowNs());
+    if (listed) listed(bench::MessageOf(wParam, lParam), bench::NowNs());
     return result;
   }
 

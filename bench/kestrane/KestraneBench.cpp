@@ -212,8 +212,8 @@ int OverLimit(long long bytes, long long limit) {
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);
   long long listedTotal = 0, listedNow = 0;
-  dialog.listed = [&](std::u16string_view message, std::int64_t) {
-    const auto size = static_cast<long long>(message.size() - bench::TextStart(message));
+  dialog.listed = [&](const bench::ListedMessage& message, std::int64_t) {
+    const auto size = static_cast<long long>(message.ShownBytes());
     listedTotal += size;
     listedNow += size;
   };
@@ -546,14 +546,13 @@ int Liveness(int floodSeconds, int probes, int intervalMs, const std::string& lo
 
   long long floodBytes = 0;
   std::vector<double> lineMs;
-  dialog.listed = [&](std::u16string_view message, std::int64_t when) {
-    const std::u16string_view text = message.substr(bench::TextStart(message));
-    if (text.rfind(u"probe ", 0) != 0) {
-      floodBytes += static_cast<long long>(text.size());
+  dialog.listed = [&](const bench::ListedMessage& message, std::int64_t when) {
+    if (!message.Begins("probe ")) {
+      floodBytes += static_cast<long long>(message.ShownBytes());
       return;
     }
     // "probe <i> <sent ns>;", more than one when they arrived together.
-    const std::string ascii(text.begin(), text.end());
+    const std::string ascii = message.Ascii();
     for (std::size_t at = ascii.find("probe "); at != std::string::npos; at = ascii.find("probe ", at + 1)) {
       long long index = 0, sent = 0;
       if (std::sscanf(ascii.c_str() + at, "probe %lld %lld;", &index, &sent) == 2)

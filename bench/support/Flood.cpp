@@ -6,12 +6,43 @@
 #include "bench/support/BenchSupport.h"
 #include "platform/testing/Testing.h"
 #include "platform/ui/Wnd.h"
+#include "shared/receiving/ReceivedRow.h"
 
 namespace bench {
 
 std::size_t TextStart(std::u16string_view message) {
   const std::size_t at = message.find(u"message: ");
   return at == std::u16string_view::npos ? message.size() : at + 9;
+}
+
+std::size_t ListedMessage::ShownBytes() const {
+  if (!bytes.empty()) return bytes.size();
+  const std::size_t shown = text.size() - TextStart(text);
+  // A hex row shows n bytes in 4n + 1 characters.
+  return hex ? (shown + 3) / 4 : shown;
+}
+
+std::string ListedMessage::Ascii() const {
+  const std::u16string_view shown = text.substr(TextStart(text));
+  std::string ascii(shown.begin(), shown.end());
+  if (!hex) ascii += bytes;
+  return ascii;
+}
+
+bool ListedMessage::Begins(std::string_view start) const {
+  const std::u16string_view shown = text.substr(TextStart(text));
+  if (shown.empty() && !hex) return bytes.starts_with(start);
+  return shown.size() >= start.size() && std::equal(start.begin(), start.end(), shown.begin());
+}
+
+ListedMessage MessageOf(WPARAM wParam, LPARAM lParam) {
+  ListedMessage message;
+  message.text = reinterpret_cast<const CString*>(wParam)->view();
+  if (const auto* marks = reinterpret_cast<const ReceivedRowMarks*>(lParam)) {
+    message.bytes = marks->bytes;
+    message.hex = marks->hexFrom >= 0;
+  }
+  return message;
 }
 
 long long ListedBytes(HWND list, int& lines) {
@@ -44,10 +75,8 @@ WindowRun MeasureFlood(Window& window, int listId, Listed& listed, long long byt
   const bool hex = rows == Rows::Hex;
   long long listedBytes = 0;
   std::int64_t doneNs = 0;
-  listed = [&](std::u16string_view message, std::int64_t when) {
-    const auto shown = static_cast<long long>(message.size() - TextStart(message));
-    // A hex row shows n bytes in 4n + 1 characters.
-    listedBytes += hex ? (shown + 3) / 4 : shown;
+  listed = [&](const ListedMessage& message, std::int64_t when) {
+    listedBytes += static_cast<long long>(message.ShownBytes());
     ++run.reads;
     if (!doneNs && listedBytes >= bytes) doneNs = when;
   };

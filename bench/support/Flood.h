@@ -39,9 +39,24 @@ long long ListedBytes(HWND list, int& lines);
 // of the flood; a failed run when socat does not end well within two minutes.
 SocatRun SocatFinished(Child& socat, std::int64_t startNs, Child& otherEnd);
 
-// What a window tells of each received message once it is listed: the message as its connection
-// built it, and when.
-using Listed = std::function<void(std::u16string_view message, std::int64_t listedNs)>;
+// A received message as its connection handed it to the window (WM_RECV_MESSAGE's wParam and
+// lParam): its text, and the read's bytes when they follow that text rather than stand in it.
+struct ListedMessage {
+  std::u16string_view text;
+  std::string_view bytes;
+  bool hex = false;  // a hex row, its pairs after the text or in it
+
+  // How many received bytes the row shows.
+  std::size_t ShownBytes() const;
+  // The received text of a text row, as bytes: what follows "message: ".
+  std::string Ascii() const;
+  // Whether that text begins so, read without a copy of it.
+  bool Begins(std::string_view start) const;
+};
+ListedMessage MessageOf(WPARAM wParam, LPARAM lParam);
+
+// What a window tells of each received message once it is listed: the message, and when.
+using Listed = std::function<void(const ListedMessage& message, std::int64_t listedNs)>;
 
 // One flood into a fresh window that lists what it receives in listId and hands each message to
 // `listed`. Timed from start(), which begins the flood and returns the process that sends it (its

@@ -94,9 +94,8 @@ int Handshakes(int count, int rate, int probes, int intervalMs) {
   bench::Window window(dialog);
   const std::uint16_t port = Listen(window, dialog);
   std::vector<double> lineMs;
-  dialog.listed = [&](std::u16string_view message, std::int64_t when) {
-    const std::u16string_view text = message.substr(bench::TextStart(message));
-    const std::string ascii(text.begin(), text.end());
+  dialog.listed = [&](const bench::ListedMessage& message, std::int64_t when) {
+    const std::string ascii = message.Ascii();
     for (std::size_t at = ascii.find("probe "); at != std::string::npos; at = ascii.find("probe ", at + 1)) {
       long long index = 0, sent = 0;
       if (std::sscanf(ascii.c_str() + at, "probe %lld %lld;", &index, &sent) == 2)

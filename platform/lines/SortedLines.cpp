@@ -50,47 +50,103 @@ std::size_t CommonPrefix(const unsigned char* a, const unsigned char* b, std::si
   return i;
 }
 
-// A new line against a stored one, as strcmp answers. The new line is folded as it goes, since
-// two lines mostly differ within their time stamps and the rest is never looked at.
-// Characters that are the same unfolded are the same folded, so a run of them is skipped without
-// looking anything up: a flood's lines often share long runs (same second, same client, similar
-// data). A key whose characters all fit in a byte comes in narrow too (else empty), so that it
-// meets a narrow line with memcmp. The first `from` characters are known to agree already;
-// `agreed` gets how many agree in all.
-int CompareFolded(const CaseFold& fold, std::u16string_view key, std::string_view narrowKey, const LineText& line,
-                  std::size_t from, std::size_t& agreed) {
-  const std::size_t n = std::min(key.size(), line.length);
+// A line being placed: in bytes when all its characters fit in one (units may then be empty),
+// else its units; and when it is a hex row, the bytes it shows (else empty).
+struct NewLine {
+  std::u16string_view units;
+  std::string_view narrow;
+  std::string_view hex;
+
+  std::size_t size() const { return narrow.empty() ? units.size() : narrow.size(); }
+  char16_t at(std::size_t i) const { return narrow.empty() ? units[i] : static_cast<unsigned char>(narrow[i]); }
+};
+
+std::size_t HexPrefixLength(const NewLine& line) { return line.size() - 4 * line.hex.size() - 1; }
+
+// Two hex rows with prefixes of one length, from the bytes they show: past the prefixes their
+// characters differ first where their bytes do, and a digit's order is its value's.
+int CompareHexRows(const CaseFold& fold, const NewLine& key, const LineText& line, std::size_t from, std::size_t& agreed) {
+  const std::size_t prefix = HexPrefixLength(key);
+  std::size_t i = std::min(from, prefix);
+  i += CommonPrefix(reinterpret_cast<const unsigned char*>(key.narrow.data()) + i, line.bytes + i, prefix - i);
+  for (; i < prefix; ++i) {
+    const unsigned char mine = fold.byte[static_cast<unsigned char>(key.narrow[i])];
+    const unsigned char other = fold.byte[line.bytes[i]];
+    if (mine != other) {
+      agreed = i;
+      return mine < other ? -1 : 1;
+    }
+  }
+  const auto* mine = reinterpret_cast<const unsigned char*>(key.hex.data());
+  const std::size_t count = key.hex.size(), otherCount = HexRowByteCount(line.length, prefix);
+  const std::size_t both = std::min(count, otherCount);
+  const std::size_t k = CommonPrefix(mine, line.hex, both);
+  if (k < both) {
+    agreed = prefix + 3 * k + ((mine[k] >> 4) == (line.hex[k] >> 4) ? 1 : 0);
+    return mine[k] < line.hex[k] ? -1 : 1;
+  }
+  if (count == otherCount) {
+    agreed = line.length;
+    return 0;
+  }
+  // The shorter row has its second blank where the longer has a digit.
+  agreed = prefix + 3 * both;
+  return count < otherCount ? -1 : 1;
+}
+
+// The body of CompareFolded, for the key's characters as one of its forms gives them.
+template <typename KeyAt>
+int CompareFoldedAt(const CaseFold& fold, std::size_t keySize, KeyAt key, std::string_view narrowKey, const LineText& line,
+                    std::size_t from, std::size_t& agreed) {
+  const std::size_t n = std::min(keySize, line.length);
   std::size_t i = std::min(from, n);
   int order = 0;
-  if (line.wide) {
+  auto differ = [&](char16_t mine, char16_t other) {
+    if (mine == other) return false;
+    order = mine < other ? -1 : 1;
+    return true;
+  };
+  if (line.hex) {
+    while (i < n && key(i) == UnitAt(line, i)) ++i;
+    for (; i < n && !differ(fold.unit[key(i)], fold.unit[UnitAt(line, i)]); ++i) {
+    }
+  } else if (line.wide) {
     const auto* units = reinterpret_cast<const char16_t*>(line.bytes);
-    while (i < n && key[i] == units[i]) ++i;
-    for (; i < n; ++i) {
-      const char16_t mine = fold.unit[key[i]];
-      const char16_t other = fold.unit[units[i]];
-      if (mine != other) {
-        order = mine < other ? -1 : 1;
-        break;
-      }
+    while (i < n && key(i) == units[i]) ++i;
+    for (; i < n && !differ(fold.unit[key(i)], fold.unit[units[i]]); ++i) {
     }
   } else {
     if (!narrowKey.empty()) {
       i += CommonPrefix(reinterpret_cast<const unsigned char*>(narrowKey.data()) + i, line.bytes + i, n - i);
     } else {
-      while (i < n && key[i] == line.bytes[i]) ++i;
+      while (i < n && key(i) == line.bytes[i]) ++i;
     }
-    for (; i < n; ++i) {
-      const char16_t mine = fold.unit[key[i]];
-      const char16_t other = fold.byte[line.bytes[i]];
-      if (mine != other) {
-        order = mine < other ? -1 : 1;
-        break;
-      }
+    for (; i < n && !differ(fold.unit[key(i)], fold.byte[line.bytes[i]]); ++i) {
     }
   }
   agreed = i;
   if (order != 0) return order;
-  return key.size() < line.length ? -1 : (key.size() > line.length ? 1 : 0);
+  return keySize < line.length ? -1 : (keySize > line.length ? 1 : 0);
+}
+
+// A new line against a stored one, as strcmp answers. The new line is folded as it goes, since
+// two lines mostly differ within their time stamps and the rest is never looked at.
+// Characters that are the same unfolded are the same folded, so a run of them is skipped without
+// looking anything up: a flood's lines often share long runs (same second, same client, similar
+// data). A key in bytes meets a narrow line with memcmp, and a hex row another one's bytes. The
+// first `from` characters are known to agree already; `agreed` gets how many agree in all.
+int CompareFolded(const CaseFold& fold, const NewLine& key, const LineText& line, std::size_t from, std::size_t& agreed) {
+  if (line.hex && !key.hex.empty() && HexPrefixLength(key) == static_cast<std::size_t>(line.hex - line.bytes)) {
+    return CompareHexRows(fold, key, line, from, agreed);
+  }
+  if (!key.narrow.empty()) {
+    const std::string_view narrow = key.narrow;
+    return CompareFoldedAt(
+        fold, narrow.size(), [&](std::size_t i) -> char16_t { return static_cast<unsigned char>(narrow[i]); }, narrow, line,
+        from, agreed);
+  }
+  const std::u16string_view units = key.units;
+  return CompareFoldedAt(fold, units.size(), [&](std::size_t i) { return units[i]; }, {}, line, from, agreed);
 }
 
 }  // namespace
@@ -129,8 +185,9 @@ struct SortedLines::Impl {
   // NOTE: the folded prefix being looked for, kept to spare an allocation per search; it makes
   // even the const lookups unsafe to share between threads.
   mutable std::u16string prefix;
-  // NOTE: the same for the narrow form of a line being placed.
+  // NOTE: the same for the narrow form of a line being placed, and the bytes of a hex row's.
   mutable std::string narrowKey;
+  mutable std::string hexBytes;
   // The last lines inserted and where they are now, newest first; forgotten on any erase. A
   // repetitive stream sends the same read again and again: its new line goes right after the
   // newest equal one, which is then found with one comparison instead of a search that reads
@@ -158,19 +215,18 @@ struct SortedLines::Impl {
   // Lines of one stream mostly share their start (the same second, the same head), so a line
   // that differs from this one is told by its length or its last character before a comparison
   // reads that shared start again.
-  int AfterEqualRecent(std::u16string_view line, std::string_view narrow) const {
+  int AfterEqualRecent(const NewLine& newLine) const {
+    const std::size_t size = newLine.size();
     for (std::size_t k = 0; k < recentCount; ++k) {
       const LineText text = storage.Text(recent[k].ref);
-      if (text.length != line.size() || (!line.empty() && FoldedAt(text, line.size() - 1) != fold.unit[line.back()])) continue;
+      if (text.length != size || (size > 0 && FoldedAt(text, size - 1) != fold.unit[newLine.at(size - 1)])) continue;
       std::size_t agreed = 0;
-      if (CompareFolded(fold, line, narrow, text, 0, agreed) == 0) return recent[k].index + 1;
+      if (CompareFolded(fold, newLine, text, 0, agreed) == 0) return recent[k].index + 1;
     }
     return -1;
   }
 
-  char16_t FoldedAt(const LineText& text, std::size_t i) const {
-    return text.wide ? fold.unit[reinterpret_cast<const char16_t*>(text.bytes)[i]] : fold.byte[text.bytes[i]];
-  }
+  char16_t FoldedAt(const LineText& text, std::size_t i) const { return fold.unit[UnitAt(text, i)]; }
 
   void FoldPrefix(std::u16string_view text) const {
     prefix.resize(text.size());
@@ -192,24 +248,37 @@ struct SortedLines::Impl {
   // The line in bytes, in narrowKey, when every character fits in one.
   bool NarrowKey(std::u16string_view line) const { return SortedLinesStorage::Narrow(line, narrowKey); }
 
+  // The bytes the narrow key shows when it is a hex row whose hex part begins at `from`; empty
+  // when it does not have exactly that form.
+  std::string_view HexBytes(std::size_t from) const {
+    const std::size_t n = HexRowByteCount(narrowKey.size(), from);
+    if (n == 0) return {};
+    hexBytes.resize(n);
+    if (!ReadHexRow(reinterpret_cast<const unsigned char*>(narrowKey.data()) + from, n,
+                    reinterpret_cast<unsigned char*>(hexBytes.data()))) {
+      return {};
+    }
+    return hexBytes;
+  }
+
   // Where a new line goes: after every line that does not sort after it. narrow is the line in
   // bytes, or empty.
   // Every line between two others agrees with the new line on as many leading characters as both
   // of those do, so each comparison starts there: lines of a flood share long prefixes, and they
   // are not read again at every step of the search.
-  int UpperBound(std::u16string_view line, std::string_view narrow) const {
+  int UpperBound(const NewLine& newLine) const {
     if (count == 0) return 0;
     std::size_t agreedBelow = 0, agreedAbove = 0;  // with the nearest lines known before and after
     auto after = [&](LineRef ref) {  // whether the new line goes after this one
       std::size_t agreed = 0;
       const bool goesAfter =
-          CompareFolded(fold, line, narrow, storage.Text(ref), std::min(agreedBelow, agreedAbove), agreed) >= 0;
+          CompareFolded(fold, newLine, storage.Text(ref), std::min(agreedBelow, agreedAbove), agreed) >= 0;
       (goesAfter ? agreedBelow : agreedAbove) = agreed;
       return goesAfter;
     };
     // Lines mostly arrive in order, so the end is worth a look first.
     if (after(blocks.back().back().ref)) return count;
-    if (const int afterEqual = AfterEqualRecent(line, narrow); afterEqual >= 0) return afterEqual;
+    if (const int afterEqual = AfterEqualRecent(newLine); afterEqual >= 0) return afterEqual;
     // The block it goes in: the first whose last line sorts after it (the last block's does).
     std::size_t low = 0, high = blocks.size() - 1;
     while (low < high) {
@@ -226,12 +295,12 @@ struct SortedLines::Impl {
     // the keys after that tell it from most of them without reading a line: a search through a
     // flood's million lines would otherwise read a line a step, each from far away in memory.
     const std::size_t from = shared[low];
-    const LineKey key = KeyOf(fold, line, from);
+    const LineKey key = KeyOfNew(newLine, from);
     const auto at = std::partition_point(block.begin() + 1, block.end() - 1, [&](const Entry& entry) {
       std::size_t agreed = 0;
       int order = CompareKeys(key, entry.key, from, agreed);
       if (order == 0) {
-        order = CompareFolded(fold, line, narrow, storage.Text(entry.ref), std::max(agreed, std::min(agreedBelow, agreedAbove)),
+        order = CompareFolded(fold, newLine, storage.Text(entry.ref), std::max(agreed, std::min(agreedBelow, agreedAbove)),
                               agreed);
       }
       const bool goesAfter = order >= 0;
@@ -239,6 +308,29 @@ struct SortedLines::Impl {
       return goesAfter;
     });
     return starts[low] + static_cast<int>(at - block.begin());
+  }
+
+  LineKey KeyOfNew(const NewLine& line, std::size_t from) const {
+    return line.narrow.empty() ? KeyOf(fold, line.units, from) : KeyOf(fold, line.narrow, from);
+  }
+
+  // Places the line, stored as its bytes when it has them (a hex row as the bytes it shows);
+  // the line's index, or -1 when it cannot be stored.
+  int InsertLine(const NewLine& line, std::size_t hexFrom) {
+    if (line.size() > static_cast<std::size_t>(INT_MAX) || count == INT_MAX) return -1;
+    const int index = UpperBound(line);
+    std::optional<LineRef> ref;
+    if (!line.hex.empty()) ref = storage.StoreHex(line.narrow, hexFrom, line.hex);
+    if (!ref) ref = line.narrow.empty() ? storage.Store(line.units, nullptr) : storage.StoreNarrow(line.narrow);
+    if (!ref) return -1;
+    try {
+      Place(index, *ref, line);
+      RememberInserted(*ref, index);
+    } catch (const std::bad_alloc&) {
+      storage.Release(*ref);
+      return -1;
+    }
+    return index;
   }
 
   void Rekey(std::size_t b, std::size_t from) {
@@ -254,8 +346,8 @@ struct SortedLines::Impl {
     if (common > shared[b]) Rekey(b, common);
   }
 
-  // Throws std::bad_alloc with the order unchanged. line is the line ref holds; narrow, its bytes or empty.
-  void Place(int index, LineRef ref, std::u16string_view line, std::string_view narrow) {
+  // Throws std::bad_alloc with the order unchanged. newLine is the line ref holds.
+  void Place(int index, LineRef ref, const NewLine& newLine) {
     if (blocks.empty()) {
       starts.reserve(1);
       shared.reserve(1);
@@ -292,15 +384,15 @@ struct SortedLines::Impl {
     }
     Block& block = blocks[b];
     if (block.empty()) {
-      shared[b] = line.size();
+      shared[b] = newLine.size();
     } else if (k == 0 || k == block.size()) {
       // A new first or last line may share less with the rest. Keys at fewer characters still
       // hold, should the insert below fail.
       std::size_t agreed = 0;
-      CompareFolded(fold, line, narrow, storage.Text(block[k == 0 ? 0 : k - 1].ref), 0, agreed);
+      CompareFolded(fold, newLine, storage.Text(block[k == 0 ? 0 : k - 1].ref), 0, agreed);
       if (agreed < shared[b]) Rekey(b, agreed);
     }
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(k), Entry{ref, KeyOf(fold, line, shared[b])});
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(k), Entry{ref, KeyOfNew(newLine, shared[b])});
     for (std::size_t j = b + 1; j < starts.size(); ++j) ++starts[j];
     ++count;
   }
@@ -363,9 +455,8 @@ struct SortedLines::Impl {
   int ComparePrefix(LineRef ref) const {
     const LineText text = storage.Text(ref);
     const std::size_t n = std::min(prefix.size(), text.length);
-    const auto* units = reinterpret_cast<const char16_t*>(text.bytes);
     for (std::size_t i = 0; i < n; ++i) {
-      const char16_t mine = text.wide ? fold.unit[units[i]] : fold.byte[text.bytes[i]];
+      const char16_t mine = FoldedAt(text, i);
       if (mine != prefix[i]) return mine < prefix[i] ? -1 : 1;
     }
     return text.length < prefix.size() ? -1 : 0;
@@ -396,22 +487,42 @@ SortedLines::SortedLines() : m_impl(std::make_unique<Impl>()) {}
 
 SortedLines::~SortedLines() = default;
 
-int SortedLines::Insert(std::u16string_view line) {
+int SortedLines::Insert(std::u16string_view line, int hexFrom) {
   Impl& d = *m_impl;
-  if (line.size() > static_cast<std::size_t>(INT_MAX) || d.count == INT_MAX) return -1;
   try {
     const bool narrow = d.NarrowKey(line);
-    const int index = d.UpperBound(line, narrow ? std::string_view(d.narrowKey) : std::string_view());
-    const std::optional<LineRef> ref = d.storage.Store(line, narrow ? &d.narrowKey : nullptr);
-    if (!ref) return -1;
-    try {
-      d.Place(index, *ref, line, narrow ? std::string_view(d.narrowKey) : std::string_view());
-      d.RememberInserted(*ref, index);
-    } catch (const std::bad_alloc&) {
-      d.storage.Release(*ref);
-      return -1;
+    NewLine newLine{line, narrow ? std::string_view(d.narrowKey) : std::string_view(), {}};
+    if (narrow && hexFrom >= 0) newLine.hex = d.HexBytes(static_cast<std::size_t>(hexFrom));
+    return d.InsertLine(newLine, static_cast<std::size_t>(std::max(hexFrom, 0)));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+int SortedLines::InsertBytes(std::u16string_view text, std::string_view bytes, bool hex) {
+  Impl& d = *m_impl;
+  try {
+    if (!d.NarrowKey(text)) {
+      std::u16string line(text);
+      if (hex) {
+        AppendHexRow(line, bytes);
+      } else {
+        for (const char byte : bytes) line += static_cast<char16_t>(static_cast<unsigned char>(byte));
+      }
+      return Insert(line, hex ? static_cast<int>(text.size()) : -1);
     }
-    return index;
+    NewLine newLine{{}, {}, {}};
+    if (hex && !bytes.empty()) {
+      const std::size_t at = d.narrowKey.size();
+      d.narrowKey.resize(at + 4 * bytes.size() + 1);
+      WriteHexRow(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), d.narrowKey.data() + at);
+      newLine.hex = bytes;
+    } else if (!hex) {
+      d.narrowKey.append(bytes);
+    }
+    newLine.narrow = d.narrowKey;
+    if (newLine.narrow.empty()) return d.InsertLine(NewLine{}, 0);
+    return d.InsertLine(newLine, text.size());
   } catch (const std::bad_alloc&) {
     return -1;
   }
@@ -450,6 +561,7 @@ void SortedLines::Clear() {
   d.count = 0;
   d.recentCount = 0;
   d.prefix = std::u16string();
+  d.hexBytes = std::string();
 }
 
 int SortedLines::Count() const { return m_impl->count; }
@@ -470,7 +582,11 @@ std::u16string SortedLines::At(int index) const {
 void SortedLines::CopyTo(int index, char16_t* out) const {
   if (index < 0 || index >= m_impl->count) return;
   const LineText text = m_impl->storage.Text(m_impl->RefAt(index));
-  if (text.wide) {
+  if (text.hex) {
+    const auto prefix = static_cast<std::size_t>(text.hex - text.bytes);
+    SortedLinesStorage::Widen(text.bytes, prefix, out);
+    WriteHexRow(text.hex, HexRowByteCount(text.length, prefix), out + prefix);
+  } else if (text.wide) {
     std::memcpy(out, text.bytes, text.length * 2);
   } else {
     SortedLinesStorage::Widen(text.bytes, text.length, out);

@@ -19,8 +19,11 @@ class SortedLines {
   SortedLines& operator=(const SortedLines&) = delete;
 
   // Inserts at the sorted place, after any equal lines; returns that index, or -1 when the line
-  // cannot be stored.
-  int Insert(std::u16string_view line);
+  // cannot be stored. A hex row (its hex part from hexFrom on) is kept as the bytes it shows.
+  int Insert(std::u16string_view line, int hexFrom = -1);
+  // The same for a line that is text, then bytes: as characters (each one ASCII), or as the hex
+  // row that shows them when hex, its pairs beginning after the text. A flood's rows come so.
+  int InsertBytes(std::u16string_view text, std::string_view bytes, bool hex);
   // The same for a line that ends at its terminator, as a list box's messages carry it.
   int Insert(const char16_t* line);
   // Removes the line at index; false when there is none.

@@ -20,13 +20,18 @@ LineKey Pack(std::size_t length, std::size_t from, FoldedAt folded) {
 }
 
 char16_t FoldedAt(const CaseFold& fold, const LineText& line, std::size_t i) {
-  return line.wide ? fold.unit[reinterpret_cast<const char16_t*>(line.bytes)[i]] : fold.byte[line.bytes[i]];
+  if (!line.hex && !line.wide) return fold.byte[line.bytes[i]];
+  return fold.unit[UnitAt(line, i)];
 }
 
 }  // namespace
 
 LineKey KeyOf(const CaseFold& fold, std::u16string_view line, std::size_t from) {
   return Pack(line.size(), from, [&](std::size_t i) { return fold.unit[line[i]]; });
+}
+
+LineKey KeyOf(const CaseFold& fold, std::string_view line, std::size_t from) {
+  return Pack(line.size(), from, [&](std::size_t i) -> char16_t { return fold.byte[static_cast<unsigned char>(line[i])]; });
 }
 
 LineKey KeyOf(const CaseFold& fold, const LineText& line, std::size_t from) {

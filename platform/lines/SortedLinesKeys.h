@@ -15,6 +15,7 @@
 using LineKey = std::uint64_t;
 
 LineKey KeyOf(const CaseFold& fold, std::u16string_view line, std::size_t from);
+LineKey KeyOf(const CaseFold& fold, std::string_view line, std::size_t from);
 LineKey KeyOf(const CaseFold& fold, const LineText& line, std::size_t from);
 
 // The order of two lines that agree on their first `from` characters, from their keys at `from`:

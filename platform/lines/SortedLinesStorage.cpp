@@ -29,7 +29,7 @@ std::optional<LineRef> SortedLinesStorage::Store(std::u16string_view line, const
   ThrowIfStoreFails();
   if (line.empty()) return LineRef{0};
   const bool wide = !narrow;
-  const std::optional<Place> place = Reserve(line.size(), wide);
+  const std::optional<Place> place = Reserve(line.size() * (wide ? 2 : 1), line.size(), wide ? kWideBit : 0);
   if (!place) return std::nullopt;
   if (wide) {
     std::memcpy(place->bytes, line.data(), line.size() * 2);
@@ -39,8 +39,38 @@ std::optional<LineRef> SortedLinesStorage::Store(std::u16string_view line, const
   return place->ref;
 }
 
-std::optional<SortedLinesStorage::Place> SortedLinesStorage::Reserve(std::size_t length, bool wide) {
-  const std::size_t bytes = length * (wide ? 2 : 1);
+std::optional<LineRef> SortedLinesStorage::StoreNarrow(std::string_view line) {
+  ThrowIfStoreFails();
+  if (line.empty()) return LineRef{0};
+  const std::optional<Place> place = Reserve(line.size(), line.size(), 0);
+  if (!place) return std::nullopt;
+  std::memcpy(place->bytes, line.data(), line.size());
+  return place->ref;
+}
+
+std::optional<LineRef> SortedLinesStorage::StoreHex(std::string_view narrow, std::size_t from, std::string_view bytes) {
+  ThrowIfStoreFails();
+  const std::size_t n = bytes.size();
+  if (n == 0 || from > kMaxHexPrefix || narrow.size() >= kLengthMask) return std::nullopt;
+  const std::optional<Place> place = Reserve(kHexHeader + from + n, narrow.size(), kHexBit);
+  if (!place) return std::nullopt;
+  place->bytes[0] = static_cast<unsigned char>(from & 0xFF);
+  place->bytes[1] = static_cast<unsigned char>(from >> 8);
+  std::memcpy(place->bytes + kHexHeader, narrow.data(), from);
+  std::memcpy(place->bytes + kHexHeader + from, bytes.data(), n);
+  return place->ref;
+}
+
+std::size_t SortedLinesStorage::StoredBytes(LineRef ref) const {
+  if (!IsHex(ref)) return Length(ref) * (IsWide(ref) ? 2 : 1);
+  const unsigned char* header = m_chunks[ChunkOf(ref)].base + ((ref >> kOffsetShift) & kOffsetMask);
+  const std::size_t prefix = HexPrefix(header);
+  return kHexHeader + prefix + HexRowByteCount(Length(ref), prefix);
+}
+
+std::optional<SortedLinesStorage::Place> SortedLinesStorage::Reserve(std::size_t bytes, std::size_t length,
+                                                                     std::uint64_t kind) {
+  const bool wide = kind == kWideBit;
   std::optional<std::size_t> id;
   std::size_t offset = 0;
   if (bytes > kOwnAllocationBytes) {
@@ -80,7 +110,7 @@ std::optional<SortedLinesStorage::Place> SortedLinesStorage::Reserve(std::size_t
     chunk.live += bytes;
     m_fresh.Written(chunk.base, chunk.used);
   }
-  const LineRef ref = (wide ? kWideBit : 0) | (std::uint64_t{*id} << kChunkShift) |
+  const LineRef ref = kind | (std::uint64_t{*id} << kChunkShift) |
                       (std::uint64_t{offset} << kOffsetShift) | std::min<std::uint64_t>(length, kLengthMask);
   return Place{ref, m_chunks[*id].base + offset};
 }
@@ -106,7 +136,7 @@ void SortedLinesStorage::Release(LineRef ref) {
     DropChunk(id);
     return;
   }
-  const std::size_t bytes = Length(ref) * (IsWide(ref) ? 2 : 1);
+  const std::size_t bytes = StoredBytes(ref);
   chunk.live -= bytes;
   m_liveBytes -= bytes;
   if (chunk.live != 0) return;
@@ -154,10 +184,11 @@ void SortedLinesStorage::BeginCompaction() {
 }
 
 std::optional<LineRef> SortedLinesStorage::Move(LineRef ref) {
-  const LineText text = Text(ref);
-  const std::optional<Place> place = Reserve(text.length, text.wide);
+  const std::size_t bytes = StoredBytes(ref);
+  const std::optional<Place> place = Reserve(bytes, Length(ref), ref & (kWideBit | kHexBit));
   if (!place) return std::nullopt;
-  std::memcpy(place->bytes, text.bytes, text.length * (text.wide ? 2 : 1));
+  const unsigned char* from = m_chunks[ChunkOf(ref)].base + ((ref >> kOffsetShift) & kOffsetMask);
+  std::memcpy(place->bytes, from, bytes);
   Release(ref);
   return place->ref;
 }

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lines/HexRowForm.h"
 #include "platform/lines/SortedLinesChunks.h"
 
 // A line's reference: where its characters are, how many, and whether they take one byte or two.
 //   bit 63      wide (two bytes a character)
-//   bits 43-62  chunk id
+//   bit 62      a hex row kept as its bytes (HexRowForm.h)
+//   bits 43-61  chunk id
 //   bits 21-42  byte offset in the chunk
 //   bits 0-20   length in characters; all ones for a line too long to say, whose own
 //               chunk then gives its length
@@ -22,7 +24,19 @@ struct LineText {
   const unsigned char* bytes;
   std::size_t length;
   bool wide;
+  // A hex row kept as its bytes: they stand here, after the prefix's characters in `bytes`.
+  const unsigned char* hex = nullptr;
 };
+
+// The line's character at i (< length).
+inline char16_t UnitAt(const LineText& text, std::size_t i) {
+  if (text.hex) {
+    const auto prefix = static_cast<std::size_t>(text.hex - text.bytes);
+    if (i < prefix) return text.bytes[i];
+    return HexRowUnit(text.hex, HexRowByteCount(text.length, prefix), i - prefix);
+  }
+  return text.wide ? reinterpret_cast<const char16_t*>(text.bytes)[i] : text.bytes[i];
+}
 
 class SortedLinesStorage {
  public:
@@ -44,6 +58,12 @@ class SortedLinesStorage {
   // Copies the line in, from narrow (what Narrow made of it) when that is given; nothing when
   // there is no memory (or no chunk id) left. May throw std::bad_alloc, with nothing changed.
   std::optional<LineRef> Store(std::u16string_view line, const std::string* narrow);
+  // The same for a line of one byte a character, given so.
+  std::optional<LineRef> StoreNarrow(std::string_view line);
+  // A hex row (narrow: all its characters, its hex part from `from` on, showing `bytes`) kept as
+  // its prefix and those bytes, a quarter of its characters; nothing when its prefix is too long
+  // or there is no memory. May throw std::bad_alloc, with nothing changed.
+  std::optional<LineRef> StoreHex(std::string_view narrow, std::size_t from, std::string_view bytes);
   void Release(LineRef ref);
   void Clear();
 
@@ -55,7 +75,10 @@ class SortedLinesStorage {
   LineText Text(LineRef ref) const {
     if ((ref & kLengthMask) == 0) return {nullptr, 0, false};
     const Chunk& chunk = m_chunks[ChunkOf(ref)];
-    return {chunk.base + ((ref >> kOffsetShift) & kOffsetMask), Length(ref), IsWide(ref)};
+    const unsigned char* at = chunk.base + ((ref >> kOffsetShift) & kOffsetMask);
+    if (!IsHex(ref)) return {at, Length(ref), IsWide(ref)};
+    const std::size_t prefix = HexPrefix(at);
+    return {at + kHexHeader, Length(ref), false, at + kHexHeader + prefix};
   }
 
   // Erasing leaves holes. When they outweigh the lines, the owner walks all its references between
@@ -80,8 +103,12 @@ class SortedLinesStorage {
   static constexpr unsigned kChunkShift = 43;
   static constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << 21) - 1;
   static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 22) - 1;
-  static constexpr std::uint64_t kChunkMask = (std::uint64_t{1} << 20) - 1;
+  static constexpr std::uint64_t kChunkMask = (std::uint64_t{1} << 19) - 1;
   static constexpr std::uint64_t kWideBit = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t kHexBit = std::uint64_t{1} << 62;
+  // A hex row's stored form begins with its prefix's length, two bytes, low first.
+  static constexpr std::size_t kHexHeader = 2;
+  static constexpr std::size_t kMaxHexPrefix = 0xFFFF;
   static constexpr std::size_t kPoolChunks = 2;
 
   struct Chunk {
@@ -92,14 +119,19 @@ class SortedLinesStorage {
   };
 
   static bool IsWide(LineRef ref) { return (ref & kWideBit) != 0; }
+  static bool IsHex(LineRef ref) { return (ref & kHexBit) != 0; }
+  static std::size_t HexPrefix(const unsigned char* header) { return header[0] | std::size_t{header[1]} << 8; }
+  // The bytes the line takes in its chunk.
+  std::size_t StoredBytes(LineRef ref) const;
   static std::size_t ChunkOf(LineRef ref) { return (ref >> kChunkShift) & kChunkMask; }
 
   struct Place {
     LineRef ref;
     unsigned char* bytes;
   };
-  // Room for a line's bytes, counted as live from now on.
-  std::optional<Place> Reserve(std::size_t length, bool wide);
+  // Room for `bytes` of a line of `length` characters, counted as live from now on; kind: the
+  // reference's wide or hex bit, or none.
+  std::optional<Place> Reserve(std::size_t bytes, std::size_t length, std::uint64_t kind);
   std::optional<std::size_t> NewChunkId();
   unsigned char* TakePooledOrMapped();
   void DropChunk(std::size_t id);

@@ -15,6 +15,10 @@ constexpr UINT CP_UTF8 = 65001;
 // The iconv name of a code page; null when the code page is not known.
 const char* CodePageCharset(UINT codePage);
 
+// Whether every ASCII byte (1 to 127) stands for the same character in the code page, whatever
+// comes before it: true of UTF-8 and every single-byte charset, not of a charset with shift states.
+bool KeepsAsciiAsItIs(UINT codePage);
+
 // Bytes not valid in the charset become U+FFFD, one per byte. A source length of -1 means up to
 // and including the terminating zero byte. With no destination, returns the length needed.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR destination,

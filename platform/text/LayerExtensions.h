@@ -2,6 +2,7 @@
 // The layer's own messages, control styles and flags: what the programs ask of our controls that
 // Windows has no word for. Each takes a value Windows never gives one of its own, so a message or
 // style read by the Windows meaning of its number can never be taken for one of these.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/text/WinTypes.h"
@@ -36,6 +37,16 @@ constexpr UINT WM_SENDSAVEDMESSAGE = WM_LAYER_FIRST + 0x50;
 // pairs begin (what stands before them is its stamp and prefix); lParam: the text. The list draws
 // the row in a monospaced font, and its Message window adds a dump of the bytes.
 constexpr UINT LB_ADDHEXSTRING = WM_LAYER_FIRST + 0x22;
+// Adds a received row whose bytes follow its text, as LB_ADDSTRING adds a line, and answers as it
+// does. The line is the text, then the bytes as characters (each one ASCII), or with wParam
+// nonzero as the hex row LB_ADDHEXSTRING would list, its pairs beginning after the text.
+// lParam: a ListBytesRow. A flood's bytes are then never widened to UTF-16 and narrowed back.
+constexpr UINT LB_ADDBYTESTRING = WM_LAYER_FIRST + 0x23;
+struct ListBytesRow {
+  LPCWSTR text;
+  const char* bytes;
+  std::size_t size;
+};
 // Receive Message's split changed (the layer's menu): the dialog lets its connections list their
 // unfinished messages under the old one. wParam, lParam: 0.
 constexpr UINT WM_LAYER_SPLITCHANGED = WM_LAYER_FIRST + 0x01;
@@ -66,7 +77,7 @@ constexpr ControlStyle LBS_ITEMTIPS = kLayerStyleFirstBit << 2;
 // The list of what the peers send: its menu offers Show as Hex.
 constexpr ControlStyle LBS_RECEIVED = kLayerStyleFirstBit << 3;
 
-static_assert(WM_LAYER_NOTICE >= WM_APP && LB_ADDHEXSTRING <= WM_LAYER_LAST);
+static_assert(WM_LAYER_NOTICE >= WM_APP && LB_ADDBYTESTRING <= WM_LAYER_LAST);
 static_assert(WM_SENDSAVEDMESSAGE <= WM_LAYER_LAST);
 static_assert(((ES_SENDFIELD | LBS_MESSAGES | LBS_ITEMTIPS | LBS_RECEIVED) & 0xFFFFFFFFu) == 0,
               "the layer's styles share no bit with a Windows style");

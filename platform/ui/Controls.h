@@ -1,5 +1,7 @@
 #pragma once
 // Wrappers of the standard controls: each sends its control's messages to the handle it holds.
+#include <string_view>
+
 #include "platform/ui/Wnd.h"
 
 class CListBox : public CWnd {
@@ -8,6 +10,11 @@ class CListBox : public CWnd {
   // A hex row whose pairs begin at hexFrom (LB_ADDHEXSTRING).
   int AddHexString(LPCWSTR text, int hexFrom) {
     return static_cast<int>(SendMessage(LB_ADDHEXSTRING, static_cast<WPARAM>(hexFrom), reinterpret_cast<LPARAM>(text)));
+  }
+  // A received row: text, then the bytes as ASCII characters or as a hex row (LB_ADDBYTESTRING).
+  int AddBytesString(LPCWSTR text, std::string_view bytes, bool hex) {
+    const ListBytesRow row{text, bytes.data(), bytes.size()};
+    return static_cast<int>(SendMessage(LB_ADDBYTESTRING, hex ? 1 : 0, reinterpret_cast<LPARAM>(&row)));
   }
   int DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index, 0)); }
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }

@@ -100,8 +100,7 @@ bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt,
   }
   CString row(prefix);
   ReceivedRowMarks marks;
-  const int prefixLength = row.GetLength();
-  if (AppendReceivedBytes(row, message.data(), message.size())) marks.hexFrom = prefixLength;
+  AddReceivedBytes(row, message, marks);
   marks.readAt = readAt;
   m_owner.ListRow(row, marks);
   return !watch.Closed();

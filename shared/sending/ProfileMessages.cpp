@@ -19,7 +19,7 @@ ProfileMessagesReading ReadProfileMessages(const std::vector<ProfileMessage>& se
   for (std::size_t i = 0; i < section.size(); ++i) {
     const ProfileMessage& entry = section[i];
     if (entry.name.empty()) return Refused(i, "name", "missing or empty (the name the menu shows)");
-    if (!names.insert(entry.name).second) return Refused(i, "name", "'" + ToUtf8(entry.name) + "' is taken already");
+    if (!names.insert(entry.name).second) return Refused(i, "name", std::string("'").append(ToUtf8(entry.name)).append("' is taken already"));
     SavedMessage message;
     message.name = entry.name;
     message.text = entry.text;

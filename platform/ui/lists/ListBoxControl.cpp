@@ -18,6 +18,7 @@
 #include "platform/ui/lists/ShowAsHexItem.h"
 #include "platform/ui/lists/SplitMenu.h"
 #include "platform/ui/capture/LogFile.h"
+#include "platform/lines/HexRowForm.h"
 #include "platform/lines/SortedLinesFaults.h"
 #include "platform/ui/Text.h"
 
@@ -136,6 +137,8 @@ LRESULT ListBoxControl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
       return AddString(reinterpret_cast<LPCWSTR>(lParam));
     case LB_ADDHEXSTRING:
       return AddString(reinterpret_cast<LPCWSTR>(lParam), static_cast<int>(std::max<WPARAM>(0, std::min<WPARAM>(wParam, INT32_MAX))));
+    case LB_ADDBYTESTRING:
+      return lParam ? AddBytes(*reinterpret_cast<const ListBytesRow*>(lParam), wParam != 0) : LB_ERR;
     case LB_DELETESTRING:
       return DeleteString(wParam);
     case LB_RESETCONTENT:
@@ -203,10 +206,49 @@ LRESULT ListBoxControl::AddString(LPCWSTR text, int hexFrom) {
 LRESULT ListBoxControl::Insert(std::u16string_view line, int hexFrom) {
   int index = -1;
   try {
-    index = m_lines.Insert(line);
+    index = m_lines.Insert(line, hexFrom);
   } catch (const std::bad_alloc&) {
     index = -1;
   }
+  return Listed(index, line.size(), hexFrom);
+}
+
+LRESULT ListBoxControl::AddBytes(const ListBytesRow& row, bool hex) {
+  const std::u16string_view text = row.text ? std::u16string_view(row.text, TerminatedLength(row.text)) : std::u16string_view();
+  const std::string_view bytes(row.bytes ? row.bytes : "", row.bytes ? row.size : 0);
+  const int hexFrom = hex ? static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)) : ListHexRows::kNone;
+  // The line as characters, only for those that need it: the log file and a line kept aside.
+  auto whole = [&] {
+    std::u16string line(text);
+    if (hex) {
+      AppendHexRow(line, bytes);
+    } else {
+      for (const char byte : bytes) line += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    }
+    return line;
+  };
+  auto insert = [&] {
+    int index = -1;
+    try {
+      index = m_lines.InsertBytes(text, bytes, hex);
+    } catch (const std::bad_alloc&) {
+      index = -1;
+    }
+    const std::size_t length = text.size() + (hex ? (bytes.empty() ? 0 : 4 * bytes.size() + 1) : bytes.size());
+    return Listed(index, length, hexFrom);
+  };
+  if (!m_messages) return insert();
+  if (LogFile* log = LogFile::Current()) log->Append(whole(), Dialog());
+  if (!m_keptAside.empty() && !StoreKeptAside()) {
+    KeepAside(whole(), hexFrom);
+    return LB_ERRSPACE;
+  }
+  const LRESULT index = insert();
+  if (index < 0) KeepAside(whole(), hexFrom);
+  return index;
+}
+
+LRESULT ListBoxControl::Listed(int index, std::size_t length, int hexFrom) {
   if (index < 0) return LB_ERRSPACE;
   m_model->LineInserted(index);
   m_selection.LineInserted(index);
@@ -214,7 +256,7 @@ LRESULT ListBoxControl::Insert(std::u16string_view line, int hexFrom) {
   m_hexRows.LineInserted(index, hexFrom, m_lines.Count());
   ScheduleSync(true);
   // Last: reaching the limit lists a line in the log list, which may be this list.
-  if (m_messages) Grew(line.size() * sizeof(char16_t) + kLineOverheadBytes);
+  if (m_messages) Grew(length * sizeof(char16_t) + kLineOverheadBytes);
   return index;
 }
 

@@ -45,6 +45,10 @@ class ListBoxControl : public Control, public LinesKeptAside {
  private:
   LRESULT AddString(LPCWSTR text, int hexFrom = ListHexRows::kNone);
   LRESULT Insert(std::u16string_view line, int hexFrom);
+  // A received row of text then bytes (LB_ADDBYTESTRING), as AddString adds one.
+  LRESULT AddBytes(const ListBytesRow& row, bool hex);
+  // What follows storing a line of `length` characters at index (or failing to: a negative one).
+  LRESULT Listed(int index, std::size_t length, int hexFrom);
   void KeepAside(std::u16string_view line, int hexFrom);
   LRESULT ResetContent();
   // A message list's storage grew by about this much since it was last measured.

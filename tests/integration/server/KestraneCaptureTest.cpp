@@ -10,6 +10,7 @@
 #include "platform/ui/capture/LineBudget.h"
 #include "platform/ui/lists/ListBoxControl.h"
 #include "platform/ui/capture/LogFile.h"
+#include "platform/testing/Testing.h"
 #include "platform/ui/Window.h"
 #include "tests/integration/server/KestraneFixture.h"
 #include "tests/support/Waits.h"
@@ -117,6 +118,30 @@ TEST_F(KestraneCaptureTest, TheLogFileHoldsBothListsLinesInArrivalOrderAndRunsAp
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(HasStamp(lines[0]));
   EXPECT_THAT(driver.Lines(IDC_LOG_LIST), testing::Contains(lines[0])) << "the file holds what the list shows";
+}
+
+// Rows whose bytes reach the list as bytes (plain ASCII text, hex) are in the file as listed, as
+// is a row whose text was converted.
+TEST_F(KestraneCaptureTest, TheLogFileHoldsTextAndHexRowsAsTheListShowsThem) {
+  const std::string path = m_folder.filePath("rows.log").toStdString();
+  std::string reason;
+  auto log = ui::LogFile::Open(path, reason);
+  ASSERT_TRUE(log) << reason;
+  TestPeer peer = Connect(Listen());
+  const std::string rows[] = {kHead + "plain", kHead + "a\xEF\xBF\xBD" "b", kHead + "00 FF 41 0A  ..A."};
+  ASSERT_TRUE(peer.SendAll("plain"));
+  ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, rows[0]));
+  ASSERT_TRUE(peer.SendAll("a\xFF" "b"));
+  ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, rows[1]));
+  ASSERT_TRUE(testing_support::ChooseFromContextMenu(driver.Item(IDC_RECV_LIST), {"Show as Hex"}));
+  ASSERT_TRUE(peer.SendAll(std::string("\0\xff" "A\n", 4)));
+  ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, rows[2]));
+  log.reset();
+
+  std::vector<std::string> received;
+  for (const std::string& line : Untimed(FileLines(path)))
+    if (line.rfind(kHead, 0) == 0) received.push_back(line);
+  EXPECT_EQ(received, std::vector<std::string>(std::begin(rows), std::end(rows)));
 }
 
 TEST_F(KestraneCaptureTest, AFailedWriteIsToldOnceInTheLogListAndTheListsGoOn) {

@@ -192,7 +192,7 @@ bool FoldedStartsWith(const std::u16string& line, const std::u16string& prefix) 
 // Drives the store and a sorted vector with the same random inserts, erases and prefix searches
 // and checks that they agree. makeText(pick) gives a line; prefixes are short random texts.
 template <typename MakeText>
-void CheckAgainstSortedVector(std::mt19937& random, MakeText makeText) {
+void CheckAgainstSortedVector(std::mt19937& random, MakeText makeText, int (*hexFrom)(const std::u16string&) = nullptr) {
   const std::u16string alphabet = u"aAbB\u00e9\u00c9\u4e2d[ 12";
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 
@@ -221,7 +221,7 @@ void CheckAgainstSortedVector(std::mt19937& random, MakeText makeText) {
         });
         const int index = static_cast<int>(at - expected.begin());
         expected.insert(at, static_cast<int>(texts.size()) - 1);
-        ASSERT_EQ(lines.Insert(line), index) << "step " << step;
+        ASSERT_EQ(lines.Insert(line, hexFrom ? hexFrom(line) : -1), index) << "step " << step;
         ASSERT_TRUE(lines.At(index) == line) << "step " << step;
       } else if (what < phase.inserts + phase.erases) {
         const int index = pick(static_cast<int>(expected.size()) + 2) - 1;
@@ -299,6 +299,107 @@ TEST(SortedLines, MatchesASimpleSortedVectorOnLinesThatDifferJustAfterTheirShare
     for (int n = pick(12); n > 0; --n) text += marks[static_cast<std::size_t>(pick(static_cast<int>(marks.size())))];
     return text;
   });
+}
+
+// A hex row as the receiving side writes one: the prefix, each byte as "XX ", a blank, then each
+// byte as itself when printable, else '.'.
+std::u16string HexRow(const std::u16string& prefix, const std::string& bytes) {
+  const char* digits = "0123456789ABCDEF";
+  std::u16string row = prefix;
+  for (unsigned char byte : bytes) row += {char16_t(digits[byte >> 4]), char16_t(digits[byte & 15]), u' '};
+  row += u' ';
+  for (unsigned char byte : bytes) row += byte >= 0x20 && byte <= 0x7E ? char16_t(byte) : u'.';
+  return row;
+}
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+// Hex rows come back exactly, whether kept as their bytes or, not having that form, as text.
+TEST(SortedLines, HexRowsComeBackExactly) {
+  const std::u16string stamp = u"[10:00:00] - Client1 message: ";
+  std::u16string lowercase = HexRow(stamp, "\xab"), wrongText = HexRow(stamp, "AB"), oneBlank = HexRow(stamp, "A");
+  lowercase[stamp.size()] = u'a';
+  wrongText.back() = u'b';
+  oneBlank.erase(stamp.size() + 3, 1);
+  const struct {
+    const char* name;
+    std::u16string line;
+    int hexFrom;
+  } cases[] = {
+      {"every byte value", HexRow(stamp, AllBytes()), static_cast<int>(stamp.size())},
+      {"one byte", HexRow(stamp, "\n"), static_cast<int>(stamp.size())},
+      {"a read's worth", HexRow(stamp, std::string(8192, 'x') + AllBytes()), static_cast<int>(stamp.size())},
+      {"no prefix", HexRow(u"", "hello"), 0},
+      {"a wide prefix", HexRow(u"\u4e2d: ", "hi"), 3},
+      {"lower-case digits", lowercase, static_cast<int>(stamp.size())},
+      {"a text column that differs", wrongText, static_cast<int>(stamp.size())},
+      {"one blank before the text", oneBlank, static_cast<int>(stamp.size())},
+      {"hex from the wrong place", HexRow(stamp, "abc"), static_cast<int>(stamp.size()) - 1},
+      {"hex from past the end", stamp, static_cast<int>(stamp.size()) + 9},
+  };
+  for (const auto& c : cases) {
+    SortedLines lines;
+    ASSERT_EQ(lines.Insert(c.line, c.hexFrom), 0) << c.name;
+    EXPECT_EQ(lines.Length(0), static_cast<int>(c.line.size())) << c.name;
+    EXPECT_TRUE(lines.At(0) == c.line) << c.name;
+    EXPECT_EQ(lines.FindPrefix(-1, c.line), 0) << c.name;
+  }
+}
+
+// A flood in hex keeps about a byte a byte received, not the four characters it shows.
+TEST(SortedLines, HexRowsTakeAboutTheirBytes) {
+  SortedLines lines;
+  const std::u16string stamp = u"[10:00:00] - Client1 message: ";
+  const std::string read = AllBytes() + std::string(8192 - 256, 'x');
+  constexpr int kRows = 2000;
+  for (int i = 0; i < kRows; ++i) ASSERT_GE(lines.Insert(HexRow(stamp, read), static_cast<int>(stamp.size())), 0);
+  EXPECT_LT(lines.StorageBytes(), std::size_t{kRows} * (read.size() + 256));
+  EXPECT_TRUE(lines.At(kRows / 2) == HexRow(stamp, read));
+}
+
+// A row given as text then bytes is the line its characters make, stored and placed as that line
+// would be; a prefix with a character beyond a byte too.
+TEST(SortedLines, RowsOfTextThenBytesListAsTheirLines) {
+  std::mt19937 random(99);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::u16string prefixes[] = {u"[10:00:00] - Client1 message: ", u"[10:00:00] - ", u"\u4e2d: ", u""};
+  const std::string bytes("\x00\x01 AaB\x7f\xff", 8);
+  SortedLines asBytes, asLines;
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string& prefix = prefixes[pick(4)];
+    const bool hex = pick(2) == 0;
+    std::string read;
+    for (int n = pick(9); n > 0; --n) read += hex ? bytes[static_cast<std::size_t>(pick(8))] : "aB c"[pick(4)];
+    std::u16string line = prefix;
+    if (hex) {
+      line = read.empty() ? prefix : HexRow(prefix, read);
+    } else {
+      line.append(read.begin(), read.end());
+    }
+    ASSERT_EQ(asBytes.InsertBytes(prefix, read, hex), asLines.Insert(line, hex ? static_cast<int>(prefix.size()) : -1)) << i;
+    ASSERT_EQ(asBytes.Length(asBytes.Count() - 1), asLines.Length(asLines.Count() - 1)) << i;
+  }
+  EXPECT_EQ(Lines(asBytes), Lines(asLines));
+}
+
+// Hex rows among text rows, inserted and erased at random, sort and search as their text.
+TEST(SortedLines, MatchesASimpleSortedVectorWithHexRows) {
+  std::mt19937 random(4242);
+  const std::string bytes("\x00\x01 AaB\x7f\xff", 8);
+  CheckAgainstSortedVector(
+      random,
+      [&](auto pick) {
+        const std::u16string stamp = pick(4) == 0 ? u"[10:00:01] - " : u"[10:00:00] - ";
+        if (pick(3) == 0) return stamp + std::u16string(1, u"0AB. a"[pick(6)]);
+        std::string read;
+        for (int n = 1 + pick(6); n > 0; --n) read += bytes[static_cast<std::size_t>(pick(static_cast<int>(bytes.size())))];
+        return HexRow(stamp, read);
+      },
+      [](const std::u16string& line) { return line.size() > 14 ? 13 : -1; });
 }
 
 }  // namespace

@@ -164,4 +164,10 @@ TEST_F(LocaleCharset, FollowsTheLocale) {
   EXPECT_EQ(MultiByteToWideChar(CP_THREAD_ACP, 0, "\xC3\xA9", 2, nullptr, 0), 1);
 }
 
+// Received ASCII goes to the list unconverted only where the charset keeps it as it is.
+TEST(CodePage, KnowsWhichCharsetsKeepAsciiAsItIs) {
+  for (const UINT codePage : {CP_UTF8, CP_WESTERN, CP_US_ASCII, CP_SHIFT_JIS, CP_GBK}) EXPECT_TRUE(KeepsAsciiAsItIs(codePage)) << codePage;
+  EXPECT_FALSE(KeepsAsciiAsItIs(12345)) << "a code page with no charset";
+}
+
 }  // namespace
