@@ -32,6 +32,10 @@ namespace {
 constexpr int kSyncIntervalMs = 30;
 constexpr int kMaxSyncIntervalMs = 250;
 constexpr int kSyncShareDivisor = 5;
+// While a batch waits, how often the list looks whether lines still come: once they have stopped
+// that long, the flood is over (or paused) and what it left is shown. As short as this where a
+// catch-up is cheap; where it is not, long enough that lines trickling in are not each one.
+constexpr int kQuietMs = 5;
 
 // A batch of more lines than this is a flood: the next one waits the longest interval, so that a
 // flood is drawn a few times a second, not at every short interval (each drawing costs more than
@@ -447,7 +451,7 @@ void ListBoxControl::OnSyncTick() {
   const qint64 waited = m_sinceSync.isValid() ? m_sinceSync.elapsed() : m_syncDueMs;
   if (m_rowsDirty && m_rowsSinceTick && waited < m_syncDueMs) {
     m_rowsSinceTick = false;
-    m_syncTimer.start(static_cast<int>(std::min<qint64>(kSyncIntervalMs, m_syncDueMs - waited)));
+    m_syncTimer.start(static_cast<int>(std::min<qint64>(m_quietMs, m_syncDueMs - waited)));
     return;
   }
   Sync();
@@ -468,6 +472,7 @@ void ListBoxControl::Sync() {
     m_syncDueMs = m_rowsSinceSync > kFloodRows
                       ? kMaxSyncIntervalMs
                       : std::clamp(spent * kSyncShareDivisor, kSyncIntervalMs, kMaxSyncIntervalMs);
+    m_quietMs = std::clamp(spent * kSyncShareDivisor, kQuietMs, kSyncIntervalMs);
     m_rowsSinceSync = 0;
     m_sinceSync.start();
   }

@@ -96,6 +96,7 @@ class ListBoxControl : public Control, public LinesKeptAside {
   QTimer m_syncTimer;          // ticks every kSyncIntervalMs while changes wait
   QElapsedTimer m_sinceSync;   // since rows last reached the view
   int m_syncDueMs = 0;         // how long the next batch of rows waits at most, from its cost
+  int m_quietMs = 0;           // how long no line must come for a waiting batch to be shown (from its cost)
   bool m_rowsSinceTick = false;  // lines came or went since the last tick
   int m_rowsSinceSync = 0;       // lines that came or went since rows last reached the view
   bool m_rowsDirty = false;
