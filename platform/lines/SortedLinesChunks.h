@@ -12,7 +12,7 @@ class SortedLinesChunks {
  public:
   static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
   // What a helper faults in at a time.
-  static constexpr std::size_t kSliceBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
   // How far ahead of the store at most, in slices. Memory the machine has never touched can fault
   // in slower than a flood fills it; every slice ahead is then one more helper at work.
   static constexpr std::size_t kMaxAheadSlices = 3;
