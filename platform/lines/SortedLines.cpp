@@ -181,6 +181,13 @@ struct SortedLines::Impl {
   // How many leading characters every line of each block is known to agree on (at most as many
   // as they do); its entries' keys begin there.
   std::vector<std::size_t> shared;
+  // Each block's first and last lines' keys at listShared, as many characters as every line of the
+  // list is known to agree on: a line's block is found by them, mostly without reading a line.
+  struct Edges {
+    LineKey first = 0, last = 0;
+  };
+  std::vector<Edges> edges;
+  std::size_t listShared = 0;
   int count = 0;
   // NOTE: the folded prefix being looked for, kept to spare an allocation per search; it makes
   // even the const lookups unsafe to share between threads.
@@ -279,18 +286,31 @@ struct SortedLines::Impl {
     // Lines mostly arrive in order, so the end is worth a look first.
     if (after(blocks.back().back().ref)) return count;
     if (const int afterEqual = AfterEqualRecent(newLine); afterEqual >= 0) return afterEqual;
+    if (!after(blocks.front().front().ref)) return 0;
+    // Between the list's first line and its last, the line shares what all of them share.
+    const LineKey listKey = KeyOfNew(newLine, listShared);
+    auto afterEdge = [&](LineKey key, LineRef ref) {
+      std::size_t agreed = 0;
+      int order = CompareKeys(listKey, key, listShared, agreed);
+      if (order == 0) {
+        order = CompareFolded(fold, newLine, storage.Text(ref), std::max(agreed, std::min(agreedBelow, agreedAbove)), agreed);
+      }
+      const bool goesAfter = order >= 0;
+      (goesAfter ? agreedBelow : agreedAbove) = agreed;
+      return goesAfter;
+    };
     // The block it goes in: the first whose last line sorts after it (the last block's does).
     std::size_t low = 0, high = blocks.size() - 1;
     while (low < high) {
       const std::size_t mid = (low + high) / 2;
-      if (after(blocks[mid].back().ref)) {
+      if (afterEdge(edges[mid].last, blocks[mid].back().ref)) {
         low = mid + 1;
       } else {
         high = mid;
       }
     }
     const Block& block = blocks[low];
-    if (!after(block.front().ref)) return starts[low];
+    if (!afterEdge(edges[low].first, block.front().ref)) return starts[low];
     // Between the block's first line and its last, the line shares what all its lines share, so
     // the keys after that tell it from most of them without reading a line: a search through a
     // flood's million lines would otherwise read a line a step, each from far away in memory.
@@ -333,6 +353,19 @@ struct SortedLines::Impl {
     return index;
   }
 
+  void MarkEdges(std::size_t b) {
+    const Block& block = blocks[b];
+    if (block.empty()) return;
+    edges[b] = {KeyOf(fold, storage.Text(block.front().ref), listShared), KeyOf(fold, storage.Text(block.back().ref), listShared)};
+  }
+
+  // A new first or last line may leave the list's lines agreeing on fewer characters.
+  void ListShares(std::size_t common) {
+    if (common >= listShared) return;
+    listShared = common;
+    for (std::size_t b = 0; b < blocks.size(); ++b) MarkEdges(b);
+  }
+
   void Rekey(std::size_t b, std::size_t from) {
     shared[b] = from;
     for (Entry& entry : blocks[b]) entry.key = KeyOf(fold, storage.Text(entry.ref), from);
@@ -351,15 +384,25 @@ struct SortedLines::Impl {
     if (blocks.empty()) {
       starts.reserve(1);
       shared.reserve(1);
+      edges.reserve(1);
       blocks.emplace_back();
       starts.push_back(0);
       shared.push_back(0);
+      edges.emplace_back();
+    }
+    if (count == 0) {
+      listShared = newLine.size();
+    } else if (index == 0 || index == count) {
+      std::size_t agreed = 0;
+      CompareFolded(fold, newLine, storage.Text(index == 0 ? blocks.front().front().ref : blocks.back().back().ref), 0, agreed);
+      ListShares(agreed);
     }
     auto [b, k] = Locate(index);
     if (blocks[b].size() >= kBlockEntries) {
       blocks.reserve(blocks.size() + 1);
       starts.reserve(starts.size() + 1);
       shared.reserve(shared.size() + 1);
+      edges.reserve(edges.size() + 1);
       Block tail;
       tail.reserve(kBlockEntries);
       // Appending opens a new block; inserting near the end of the last block splits there, so
@@ -373,10 +416,13 @@ struct SortedLines::Impl {
       starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(b) + 1, tailStart);
       const std::size_t both = shared[b];
       shared.insert(shared.begin() + static_cast<std::ptrdiff_t>(b) + 1, both);
+      edges.insert(edges.begin() + static_cast<std::ptrdiff_t>(b) + 1, Edges{});
       if (at < kBlockEntries) {
         Sharpen(b);
         Sharpen(b + 1);
       }
+      MarkEdges(b);
+      MarkEdges(b + 1);
       if (k > at || k == kBlockEntries) {
         ++b;
         k -= at;
@@ -395,12 +441,15 @@ struct SortedLines::Impl {
     block.insert(block.begin() + static_cast<std::ptrdiff_t>(k), Entry{ref, KeyOfNew(newLine, shared[b])});
     for (std::size_t j = b + 1; j < starts.size(); ++j) ++starts[j];
     ++count;
+    if (k == 0) edges[b].first = KeyOfNew(newLine, listShared);
+    if (k + 1 == block.size()) edges[b].last = KeyOfNew(newLine, listShared);
   }
 
   void RemoveBlock(std::size_t b) {
     blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(b));
     starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(b));
     shared.erase(shared.begin() + static_cast<std::ptrdiff_t>(b));
+    edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(b));
   }
 
   // Appends block b + 1 to block b, whose keys then begin where all of their lines agree.
@@ -411,6 +460,7 @@ struct SortedLines::Impl {
     blocks[b].insert(blocks[b].end(), blocks[b + 1].begin(), blocks[b + 1].end());
     RemoveBlock(b + 1);
     if (rekey) Rekey(b, common);
+    MarkEdges(b);
   }
 
   // Joins a block that erasing has left small to a small neighbour, so that the number of
@@ -546,6 +596,7 @@ bool SortedLines::Erase(int index) {
   if (block.empty()) {
     if (d.blocks.size() > 1) d.RemoveBlock(b);
   } else {
+    if (k == 0 || k == block.size()) d.MarkEdges(b);
     d.MergeSmall(b);
   }
   if (d.storage.WantsCompaction()) d.Compact();
@@ -558,6 +609,8 @@ void SortedLines::Clear() {
   d.blocks.clear();
   d.starts.clear();
   d.shared.clear();
+  d.edges.clear();
+  d.listShared = 0;
   d.count = 0;
   d.recentCount = 0;
   d.prefix = std::u16string();
@@ -614,7 +667,7 @@ int SortedLines::FindPrefix(int startAfter, std::u16string_view prefix) const {
 std::size_t SortedLines::StorageBytes() const {
   const Impl& d = *m_impl;
   std::size_t bytes = d.storage.Bytes() + d.blocks.capacity() * sizeof(Block) + d.starts.capacity() * sizeof(int) +
-                      d.shared.capacity() * sizeof(std::size_t);
+                      d.shared.capacity() * sizeof(std::size_t) + d.edges.capacity() * sizeof(Impl::Edges);
   for (const Block& block : d.blocks) bytes += block.capacity() * sizeof(Entry);
   return bytes;
 }
