@@ -22,8 +22,9 @@
 namespace {
 
 // The order is kept in blocks of references rather than one array, so that an insert in the
-// middle of a million lines moves one block's entries, not half the list.
-constexpr std::size_t kBlockEntries = 4096;
+// middle of a million lines moves one block's entries, not half the list. Small ones, since the
+// blocks are found by their keys: a flood whose lines go anywhere moves a few kilobytes a line.
+constexpr std::size_t kBlockEntries = 512;
 // How many of the last inserted lines are remembered with their places.
 constexpr std::size_t kRecentLines = 16;
 struct Entry {
