@@ -39,6 +39,10 @@ kd_ensure_packages() {
 }
 
 # Configures (always: quick when nothing changed, and it picks up folders that appeared since).
+# The build in build/ that scripts/run starts and scripts/test tests: optimised as the package is,
+# with the debug information a developer needs kept.
+kd_developer_build=(Release "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -g -DNDEBUG")
+
 # kd_configure <dir> <build type> [cmake -D options...]
 kd_configure() {
   local dir=$1 type=$2

@@ -165,7 +165,7 @@ TEST_F(KestraneClientCommandsTest, EntryTipGivesTheCountsOfAKnownExchange) {
   EXPECT_EQ(connectedAt.substr(0, 13), "Connected at ");
   for (const std::size_t digit : {13u, 14u, 16u, 17u, 19u, 20u})
     EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(connectedAt[digit]))) << connectedAt;
-  EXPECT_EQ(connectedAt.substr(15, 1) + connectedAt.substr(18, 1) + connectedAt.substr(21), "::.");
+  EXPECT_EQ(std::string({connectedAt[15], connectedAt[18], connectedAt[21]}), "::.");
 
   ASSERT_TRUE(peer.SendAll("x"));
   ASSERT_TRUE(driver.WaitForLine(IDC_RECV_LIST, "Client1 message: x"));

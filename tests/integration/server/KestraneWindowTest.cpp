@@ -60,7 +60,10 @@ TEST_F(KestraneTest, EmptyTextsGiveTheStampAloneOrAnEmptyEntry) {
 }
 
 TEST_F(KestraneTest, NewLineIsScrolledToTheTopWhereverItSorts) {
-  for (int i = 0; i < 40; ++i) Send(dialog.m_hWnd, WM_ADD_CLIENT, (u"5" + std::u16string(1, u'0' + i % 10)).c_str());
+  for (int i = 0; i < 40; ++i) {
+    const char16_t entry[] = {u'5', static_cast<char16_t>(u'0' + i % 10), u'\0'};
+    Send(dialog.m_hWnd, WM_ADD_CLIENT, entry);
+  }
   Send(dialog.m_hWnd, WM_ADD_CLIENT, u"10: Client10 IP: 1.2.3.4");
   // "10: ..." sorts above "50".."59": it is the first entry, and the list shows it at the top.
   EXPECT_EQ(driver.Lines(IDC_CLIENT_LIST).front(), "10: Client10 IP: 1.2.3.4");
