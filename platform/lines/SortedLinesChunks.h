@@ -15,7 +15,7 @@ class SortedLinesChunks {
   static constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
   // How far ahead of the store at most, in slices. Memory the machine has never touched can fault
   // in slower than a flood fills it; every slice ahead is then one more helper at work.
-  static constexpr std::size_t kMaxAheadSlices = 3;
+  static constexpr std::size_t kMaxAheadSlices = 2;
 
   SortedLinesChunks() = default;
   ~SortedLinesChunks();  // waits for the helpers, then gives back the chunks mapped ahead
