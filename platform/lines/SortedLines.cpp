@@ -290,11 +290,12 @@ struct SortedLines::Impl {
     if (!after(blocks.front().front().ref)) return 0;
     // Between the list's first line and its last, the line shares what all of them share.
     const LineKey listKey = KeyOfNew(newLine, listShared);
-    auto afterEdge = [&](LineKey key, LineRef ref) {
+    // The line's reference is looked up only on a tie: the block's entries are elsewhere in memory.
+    auto afterEdge = [&](LineKey key, auto refOf) {
       std::size_t agreed = 0;
       int order = CompareKeys(listKey, key, listShared, agreed);
       if (order == 0) {
-        order = CompareFolded(fold, newLine, storage.Text(ref), std::max(agreed, std::min(agreedBelow, agreedAbove)), agreed);
+        order = CompareFolded(fold, newLine, storage.Text(refOf()), std::max(agreed, std::min(agreedBelow, agreedAbove)), agreed);
       }
       const bool goesAfter = order >= 0;
       (goesAfter ? agreedBelow : agreedAbove) = agreed;
@@ -304,14 +305,14 @@ struct SortedLines::Impl {
     std::size_t low = 0, high = blocks.size() - 1;
     while (low < high) {
       const std::size_t mid = (low + high) / 2;
-      if (afterEdge(edges[mid].last, blocks[mid].back().ref)) {
+      if (afterEdge(edges[mid].last, [&] { return blocks[mid].back().ref; })) {
         low = mid + 1;
       } else {
         high = mid;
       }
     }
     const Block& block = blocks[low];
-    if (!afterEdge(edges[low].first, block.front().ref)) return starts[low];
+    if (!afterEdge(edges[low].first, [&] { return block.front().ref; })) return starts[low];
     // Between the block's first line and its last, the line shares what all its lines share, so
     // the keys after that tell it from most of them without reading a line: a search through a
     // flood's million lines would otherwise read a line a step, each from far away in memory.

@@ -1,7 +1,6 @@
 #include "platform/lines/SortedLinesKeys.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace {
 
@@ -36,18 +35,6 @@ LineKey KeyOf(const CaseFold& fold, std::string_view line, std::size_t from) {
 
 LineKey KeyOf(const CaseFold& fold, const LineText& line, std::size_t from) {
   return Pack(line.length, from, [&](std::size_t i) { return FoldedAt(fold, line, i); });
-}
-
-int CompareKeys(LineKey a, LineKey b, std::size_t from, std::size_t& agreed) {
-  const unsigned n = static_cast<unsigned>(std::min(a & 0xFF, b & 0xFF));
-  const LineKey mask = n == 0 ? 0 : ~LineKey{0} << (64 - 8 * n);
-  const LineKey differ = (a ^ b) & mask;
-  if (differ == 0) {
-    agreed = from + n;
-    return 0;
-  }
-  agreed = from + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
-  return (a & mask) < (b & mask) ? -1 : 1;
 }
 
 std::size_t CommonFolded(const CaseFold& fold, const LineText& a, const LineText& b) {

@@ -15,9 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -507,21 +505,8 @@ bool KeepsAsciiAsItIs(UINT codePage) {
   const char* charset = CodePageCharset(codePage);
   if (!charset) return false;
   if (IsUtf8(charset)) return true;
-  // Asked of the charset itself once: all of ASCII in one string, so that a shift state any of
-  // those bytes starts would show in the characters after it.
-  static std::mutex mutex;
-  static std::map<std::string, bool> known;
-  const std::lock_guard<std::mutex> lock(mutex);
-  const auto [at, inserted] = known.try_emplace(charset, false);
-  if (inserted) {
-    char ascii[127];
-    char16_t units[127];
-    for (int c = 1; c <= 127; ++c) ascii[c - 1] = static_cast<char>(c);
-    bool same = MultiByteToWideChar(codePage, 0, ascii, 127, units, 127) == 127;
-    for (int c = 1; same && c <= 127; ++c) same = units[c - 1] == c;
-    at->second = same;
-  }
-  return at->second;
+  const Converter* c = FindConverter(charset);
+  return c && c->asciiCompatible;
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR source, int sourceLength, LPSTR destination,
