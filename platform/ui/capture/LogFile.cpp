@@ -6,6 +6,7 @@
 #include "platform/text/CString.h"
 #include "platform/ui/capture/LayerNotice.h"
 #include "platform/ui/WindowCalls.h"
+#include "platform/lines/HexRowForm.h"
 #include "platform/lines/NarrowUnits.h"
 
 namespace ui {
@@ -13,21 +14,25 @@ namespace {
 
 LogFile* g_current = nullptr;
 
-// One line's UTF-8 and its line feed onto out. Nearly all received text is ASCII, and a flood's
-// worth of it is then narrowed straight into place in one pass.
-void AppendLine(capture::FileWriter& out, std::u16string_view line) {
+// Characters in UTF-8 onto out. Nearly all received text is ASCII, and a flood's worth of it is
+// then narrowed straight into place in one pass.
+void AppendText(capture::FileWriter& out, std::u16string_view text) {
   constexpr char16_t kOverAscii = 0xFF80;
-  char* at = out.Room(line.size() + 1);
-  std::size_t size = line.size();
-  if (!NarrowUnits(line.data(), line.size(), reinterpret_cast<unsigned char*>(at), kOverAscii)) {
+  char* at = out.Room(text.size());
+  std::size_t size = text.size();
+  if (!NarrowUnits(text.data(), text.size(), reinterpret_cast<unsigned char*>(at), kOverAscii)) {
     QStringEncoder toUtf8(QStringEncoder::Utf8);
-    const QByteArray bytes = toUtf8(QStringView(line.data(), static_cast<qsizetype>(line.size())));
+    const QByteArray bytes = toUtf8(QStringView(text.data(), static_cast<qsizetype>(text.size())));
     size = static_cast<std::size_t>(bytes.size());
-    at = out.Room(size + 1);
+    at = out.Room(size);
     std::memcpy(at, bytes.constData(), size);
   }
-  at[size] = '\n';
-  out.Added(size + 1);
+  out.Added(size);
+}
+
+void EndLine(capture::FileWriter& out) {
+  *out.Room(1) = '\n';
+  out.Added(1);
 }
 
 }  // namespace
@@ -56,7 +61,23 @@ LogFile* LogFile::Current() { return g_current; }
 void LogFile::Append(std::u16string_view line, HWND window) {
   if (m_writer.Stopped()) return;
   m_window = window;
-  AppendLine(m_writer, line);
+  AppendText(m_writer, line);
+  EndLine(m_writer);
+}
+
+void LogFile::AppendRow(std::u16string_view text, std::string_view bytes, bool hex, HWND window) {
+  if (m_writer.Stopped()) return;
+  m_window = window;
+  AppendText(m_writer, text);
+  if (!hex) {
+    std::memcpy(m_writer.Room(bytes.size()), bytes.data(), bytes.size());
+    m_writer.Added(bytes.size());
+  } else if (!bytes.empty()) {
+    const std::size_t length = 4 * bytes.size() + 1;
+    WriteHexRow(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), m_writer.Room(length));
+    m_writer.Added(length);
+  }
+  EndLine(m_writer);
 }
 
 void LogFile::Failed(int error) {

@@ -28,6 +28,9 @@ class LogFile {
 
   // A line added to a list of the dialog window; a failure to write is told to that window.
   void Append(std::u16string_view line, HWND window);
+  // The same for a received row of text then bytes (each one ASCII), or the hex row of the bytes:
+  // the line the list shows, written without being made as characters first.
+  void AppendRow(std::u16string_view text, std::string_view bytes, bool hex, HWND window);
   // Hands everything gathered so far to the writer.
   void Flush() { m_writer.Flush(); }
 

@@ -221,13 +221,14 @@ LRESULT ListBoxControl::AddBytes(const ListBytesRow& row, bool hex) {
   const std::u16string_view text = row.text ? std::u16string_view(row.text, TerminatedLength(row.text)) : std::u16string_view();
   const std::string_view bytes(row.bytes ? row.bytes : "", row.bytes ? row.size : 0);
   const int hexFrom = hex ? static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)) : ListHexRows::kNone;
-  // The line as characters, only for those that need it: the log file and a line kept aside.
+  // The line as characters, only for a line kept aside.
   auto whole = [&] {
     std::u16string line(text);
     if (hex) {
       AppendHexRow(line, bytes);
     } else {
-      for (const char byte : bytes) line += static_cast<char16_t>(static_cast<unsigned char>(byte));
+      line.resize(text.size() + bytes.size());
+      for (std::size_t i = 0; i < bytes.size(); ++i) line[text.size() + i] = static_cast<unsigned char>(bytes[i]);
     }
     return line;
   };
@@ -242,7 +243,7 @@ LRESULT ListBoxControl::AddBytes(const ListBytesRow& row, bool hex) {
     return Listed(index, length, hexFrom);
   };
   if (!m_messages) return insert();
-  if (LogFile* log = LogFile::Current()) log->Append(whole(), Dialog());
+  if (LogFile* log = LogFile::Current()) log->AppendRow(text, bytes, hex, Dialog());
   if (!m_keptAside.empty() && !StoreKeptAside()) {
     KeepAside(whole(), hexFrom);
     return LB_ERRSPACE;
