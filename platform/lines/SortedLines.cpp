@@ -200,21 +200,26 @@ struct SortedLines::Impl {
   // repetitive stream sends the same read again and again: its new line goes right after the
   // newest equal one, which is then found with one comparison instead of a search that reads
   // many equal lines from end to end.
+  // With each, its length and last character folded, which tell most lines apart unread.
   struct Recent {
     LineRef ref;
     int index;
+    std::size_t length;
+    char16_t last;
   };
   std::array<Recent, kRecentLines> recent{};
   std::size_t recentCount = 0;
 
-  void RememberInserted(LineRef ref, int index) {
+  char16_t LastFolded(const NewLine& line) const { return line.size() == 0 ? 0 : fold.unit[line.at(line.size() - 1)]; }
+
+  void RememberInserted(LineRef ref, int index, const NewLine& line) {
     for (std::size_t k = 0; k < recentCount; ++k) {
       if (recent[k].index >= index) ++recent[k].index;
     }
     recentCount = std::min(recentCount + 1, kRecentLines);
     std::move_backward(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(recentCount) - 1,
                        recent.begin() + static_cast<std::ptrdiff_t>(recentCount));
-    recent[0] = {ref, index};
+    recent[0] = {ref, index, line.size(), LastFolded(line)};
   }
 
   // Right after the newest remembered line equal to this one (every line equal to it that came
@@ -225,9 +230,10 @@ struct SortedLines::Impl {
   // reads that shared start again.
   int AfterEqualRecent(const NewLine& newLine) const {
     const std::size_t size = newLine.size();
+    const char16_t last = LastFolded(newLine);
     for (std::size_t k = 0; k < recentCount; ++k) {
+      if (recent[k].length != size || recent[k].last != last) continue;
       const LineText text = storage.Text(recent[k].ref);
-      if (text.length != size || (size > 0 && FoldedAt(text, size - 1) != fold.unit[newLine.at(size - 1)])) continue;
       std::size_t agreed = 0;
       if (CompareFolded(fold, newLine, text, 0, agreed) == 0) return recent[k].index + 1;
     }
@@ -287,8 +293,9 @@ struct SortedLines::Impl {
     // Lines mostly arrive in order, so the end is worth a look first.
     if (after(blocks.back().back().ref)) return count;
     if (const int afterEqual = AfterEqualRecent(newLine); afterEqual >= 0) return afterEqual;
-    if (!after(blocks.front().front().ref)) return 0;
-    // Between the list's first line and its last, the line shares what all of them share.
+    // A line that parts from the last one within what all lines share sorts before them all; one
+    // that does not shares it too, and the keys after it order it among them.
+    if (agreedAbove < listShared) return 0;
     const LineKey listKey = KeyOfNew(newLine, listShared);
     // The line's reference is looked up only on a tie: the block's entries are elsewhere in memory.
     auto afterEdge = [&](LineKey key, auto refOf) {
@@ -347,7 +354,7 @@ struct SortedLines::Impl {
     if (!ref) return -1;
     try {
       Place(index, *ref, line);
-      RememberInserted(*ref, index);
+      RememberInserted(*ref, index, line);
     } catch (const std::bad_alloc&) {
       storage.Release(*ref);
       return -1;
