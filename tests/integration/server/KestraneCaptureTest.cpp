@@ -13,6 +13,7 @@
 #include "platform/testing/Testing.h"
 #include "platform/ui/Window.h"
 #include "tests/integration/server/KestraneFixture.h"
+#include "tests/support/SendFieldFolders.h"
 #include "tests/support/Waits.h"
 
 using testing_support::WaitFor;
@@ -123,6 +124,7 @@ TEST_F(KestraneCaptureTest, TheLogFileHoldsBothListsLinesInArrivalOrderAndRunsAp
 // Rows whose bytes reach the list as bytes (plain ASCII text, hex) are in the file as listed, as
 // is a row whose text was converted.
 TEST_F(KestraneCaptureTest, TheLogFileHoldsTextAndHexRowsAsTheListShowsThem) {
+  const SendFieldFolders folders;  // Show as Hex is remembered: in folders of this test's own
   const std::string path = m_folder.filePath("rows.log").toStdString();
   std::string reason;
   auto log = ui::LogFile::Open(path, reason);
