@@ -25,6 +25,9 @@ namespace {
 // middle of a million lines moves one block's entries, not half the list. Small ones, since the
 // blocks are found by their keys: a flood whose lines go anywhere moves a few kilobytes a line.
 constexpr std::size_t kBlockEntries = 512;
+// How many more leading characters than its keys skip a block's lines must share before its keys
+// are made again further on (of the seven a key holds).
+constexpr std::size_t kSharpenAfter = 4;
 // How many of the last inserted lines are remembered with their places.
 constexpr std::size_t kRecentLines = 16;
 struct Entry {
@@ -381,11 +384,13 @@ struct SortedLines::Impl {
   }
 
   // Half of a block may agree on more than the whole did: keys further on tell more lines apart.
+  // Worth it only once the keys have lost most of their characters to what the lines share, since
+  // rekeying reads every line of the block, and a flood splits a block every few hundred lines.
   void Sharpen(std::size_t b) {
     const Block& block = blocks[b];
     if (block.size() < 2) return;
     const std::size_t common = CommonFolded(fold, storage.Text(block.front().ref), storage.Text(block.back().ref));
-    if (common > shared[b]) Rekey(b, common);
+    if (common >= shared[b] + kSharpenAfter) Rekey(b, common);
   }
 
   // Throws std::bad_alloc with the order unchanged. newLine is the line ref holds.
