@@ -283,7 +283,8 @@ struct SortedLines::Impl {
   // Every line between two others agrees with the new line on as many leading characters as both
   // of those do, so each comparison starts there: lines of a flood share long prefixes, and they
   // are not read again at every step of the search.
-  int UpperBound(const NewLine& newLine) const {
+  // withLast gets how many characters the line agrees on with the list's last line.
+  int UpperBound(const NewLine& newLine, std::size_t& withLast) const {
     if (count == 0) return 0;
     std::size_t agreedBelow = 0, agreedAbove = 0;  // with the nearest lines known before and after
     auto after = [&](LineRef ref) {  // whether the new line goes after this one
@@ -294,7 +295,9 @@ struct SortedLines::Impl {
       return goesAfter;
     };
     // Lines mostly arrive in order, so the end is worth a look first.
-    if (after(blocks.back().back().ref)) return count;
+    const bool last = after(blocks.back().back().ref);
+    withLast = last ? agreedBelow : agreedAbove;
+    if (last) return count;
     if (const int afterEqual = AfterEqualRecent(newLine); afterEqual >= 0) return afterEqual;
     // A line that parts from the last one within what all lines share sorts before them all; one
     // that does not shares it too, and the keys after it order it among them.
@@ -350,13 +353,14 @@ struct SortedLines::Impl {
   // the line's index, or -1 when it cannot be stored.
   int InsertLine(const NewLine& line, std::size_t hexFrom) {
     if (line.size() > static_cast<std::size_t>(INT_MAX) || count == INT_MAX) return -1;
-    const int index = UpperBound(line);
+    std::size_t withLast = 0;
+    const int index = UpperBound(line, withLast);
     std::optional<LineRef> ref;
     if (!line.hex.empty()) ref = storage.StoreHex(line.narrow, hexFrom, line.hex);
     if (!ref) ref = line.narrow.empty() ? storage.Store(line.units, nullptr) : storage.StoreNarrow(line.narrow);
     if (!ref) return -1;
     try {
-      Place(index, *ref, line);
+      Place(index, *ref, line, withLast);
       RememberInserted(*ref, index, line);
     } catch (const std::bad_alloc&) {
       storage.Release(*ref);
@@ -393,8 +397,9 @@ struct SortedLines::Impl {
     if (common >= shared[b] + kSharpenAfter) Rekey(b, common);
   }
 
-  // Throws std::bad_alloc with the order unchanged. newLine is the line ref holds.
-  void Place(int index, LineRef ref, const NewLine& newLine) {
+  // Throws std::bad_alloc with the order unchanged. newLine is the line ref holds; withLast, how
+  // many characters it agrees on with the list's last line (unused for an empty list).
+  void Place(int index, LineRef ref, const NewLine& newLine, std::size_t withLast) {
     if (blocks.empty()) {
       starts.reserve(1);
       shared.reserve(1);
@@ -406,9 +411,11 @@ struct SortedLines::Impl {
     }
     if (count == 0) {
       listShared = newLine.size();
-    } else if (index == 0 || index == count) {
+    } else if (index == count) {
+      ListShares(withLast);
+    } else if (index == 0) {
       std::size_t agreed = 0;
-      CompareFolded(fold, newLine, storage.Text(index == 0 ? blocks.front().front().ref : blocks.back().back().ref), 0, agreed);
+      CompareFolded(fold, newLine, storage.Text(blocks.front().front().ref), 0, agreed);
       ListShares(agreed);
     }
     auto [b, k] = Locate(index);
@@ -448,8 +455,8 @@ struct SortedLines::Impl {
     } else if (k == 0 || k == block.size()) {
       // A new first or last line may share less with the rest. Keys at fewer characters still
       // hold, should the insert below fail.
-      std::size_t agreed = 0;
-      CompareFolded(fold, newLine, storage.Text(block[k == 0 ? 0 : k - 1].ref), 0, agreed);
+      std::size_t agreed = withLast;  // a line placed last: its neighbour is the list's last line
+      if (index != count) CompareFolded(fold, newLine, storage.Text(block[k == 0 ? 0 : k - 1].ref), 0, agreed);
       if (agreed < shared[b]) Rekey(b, agreed);
     }
     block.insert(block.begin() + static_cast<std::ptrdiff_t>(k), Entry{ref, KeyOfNew(newLine, shared[b])});
