@@ -357,7 +357,7 @@ struct SortedLines::Impl {
     const int index = UpperBound(line, withLast);
     std::optional<LineRef> ref;
     if (!line.hex.empty()) ref = storage.StoreHex(line.narrow, hexFrom, line.hex);
-    if (!ref) ref = line.narrow.empty() ? storage.Store(line.units, nullptr) : storage.StoreNarrow(line.narrow);
+    if (!ref) ref = line.narrow.empty() ? storage.StoreWide(line.units) : storage.StoreNarrow(line.narrow);
     if (!ref) return -1;
     try {
       Place(index, *ref, line, withLast);

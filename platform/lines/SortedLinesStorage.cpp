@@ -25,17 +25,12 @@ bool SortedLinesStorage::Narrow(std::u16string_view line, std::string& out) {
   return NarrowUnits(line.data(), line.size(), reinterpret_cast<unsigned char*>(out.data()), kOverLatin1);
 }
 
-std::optional<LineRef> SortedLinesStorage::Store(std::u16string_view line, const std::string* narrow) {
+std::optional<LineRef> SortedLinesStorage::StoreWide(std::u16string_view line) {
   ThrowIfStoreFails();
   if (line.empty()) return LineRef{0};
-  const bool wide = !narrow;
-  const std::optional<Place> place = Reserve(line.size() * (wide ? 2 : 1), line.size(), wide ? kWideBit : 0);
+  const std::optional<Place> place = Reserve(line.size() * 2, line.size(), kWideBit);
   if (!place) return std::nullopt;
-  if (wide) {
-    std::memcpy(place->bytes, line.data(), line.size() * 2);
-  } else {
-    std::memcpy(place->bytes, narrow->data(), line.size());
-  }
+  std::memcpy(place->bytes, line.data(), line.size() * 2);
   return place->ref;
 }
 

@@ -55,11 +55,11 @@ class SortedLinesStorage {
   // The line one byte a character into out, when every character fits in one; false otherwise.
   // A line is narrowed once: its place is found and it is stored with the same bytes.
   static bool Narrow(std::u16string_view line, std::string& out);
-  // Copies the line in, from narrow (what Narrow made of it) when that is given; nothing when
-  // there is no memory (or no chunk id) left. May throw std::bad_alloc, with nothing changed.
-  std::optional<LineRef> Store(std::u16string_view line, const std::string* narrow);
-  // The same for a line of one byte a character, given so.
+  // Copies in a line of one byte a character (what Narrow made of it); nothing when there is no
+  // memory (or no chunk id) left. May throw std::bad_alloc, with nothing changed.
   std::optional<LineRef> StoreNarrow(std::string_view line);
+  // The same for a line that needs two bytes a character.
+  std::optional<LineRef> StoreWide(std::u16string_view line);
   // A hex row (narrow: all its characters, its hex part from `from` on, showing `bytes`) kept as
   // its prefix and those bytes, a quarter of its characters; nothing when its prefix is too long
   // or there is no memory. May throw std::bad_alloc, with nothing changed.
