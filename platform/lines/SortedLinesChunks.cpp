@@ -91,7 +91,7 @@ void SortedLinesChunks::TopUp(std::size_t wanted) {
       unsigned char* from = region.base + region.requested;
       try {
         m_helpers.push_back(Helper{region.base, region.requested + kSliceBytes,
-                                   std::async(std::launch::async, FaultIn, from, kSliceBytes)});
+                                   m_threads.Run([from] { FaultIn(from, kSliceBytes); })});
       } catch (const std::exception&) {
         return;  // no thread to be had (a process at its limits): the store faults its pages in itself
       }

@@ -8,6 +8,8 @@
 #include <deque>
 #include <future>
 
+#include "platform/lines/SortedLinesHelpers.h"
+
 class SortedLinesChunks {
  public:
   static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
@@ -65,4 +67,5 @@ class SortedLinesChunks {
   std::size_t m_chunksTaken = 0;
   unsigned char* m_mapped = nullptr;  // the rest of the last mapping, not yet cut into chunks
   std::size_t m_mappedChunks = 0;
+  SortedLinesHelpers m_threads{kMaxAheadSlices};
 };
