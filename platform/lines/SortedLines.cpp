@@ -54,6 +54,22 @@ std::size_t CommonPrefix(const unsigned char* a, const unsigned char* b, std::si
   return i;
 }
 
+// Of n items in order, the first whose key as an integer is above `key`, found without a branch a
+// step: among a flood's lines in random order, such a branch is mispredicted half the time. Keys
+// as integers are in the lines' order wherever they tell the lines apart, so this is a guess,
+// which the caller checks against the items on either side of it.
+template <typename KeyAt>
+std::size_t GuessUpperBound(std::size_t n, LineKey key, KeyAt keyAt) {
+  if (n == 0) return 0;
+  std::size_t base = 0;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    base = keyAt(base + half) <= key ? base + half : base;
+    n -= half;
+  }
+  return base + (keyAt(base) <= key ? 1 : 0);
+}
+
 // A line being placed: in bytes when all its characters fit in one (units may then be empty),
 // else its units; and when it is a hex row, the bytes it shows (else empty).
 struct NewLine {
@@ -199,10 +215,10 @@ struct SortedLines::Impl {
   // NOTE: the same for the narrow form of a line being placed, and the bytes of a hex row's.
   mutable std::string narrowKey;
   mutable std::string hexBytes;
-  // The last lines inserted and where they are now, newest first; forgotten on any erase. A
-  // repetitive stream sends the same read again and again: its new line goes right after the
-  // newest equal one, which is then found with one comparison instead of a search that reads
-  // many equal lines from end to end.
+  // The last lines inserted and where they are now, in a ring whose newest is at recentNewest;
+  // forgotten on any erase. A repetitive stream sends the same read again and again: its new line
+  // goes right after the newest equal one, which is then found with one comparison instead of a
+  // search that reads many equal lines from end to end.
   // With each, its length and last character folded, which tell most lines apart unread.
   struct Recent {
     LineRef ref;
@@ -212,17 +228,19 @@ struct SortedLines::Impl {
   };
   std::array<Recent, kRecentLines> recent{};
   std::size_t recentCount = 0;
+  std::size_t recentNewest = 0;
 
   char16_t LastFolded(const NewLine& line) const { return line.size() == 0 ? 0 : fold.unit[line.at(line.size() - 1)]; }
 
+  // The k-th newest remembered line, from 0.
+  const Recent& RecentLine(std::size_t k) const { return recent[(recentNewest + kRecentLines - k) % kRecentLines]; }
+
   void RememberInserted(LineRef ref, int index, const NewLine& line) {
-    for (std::size_t k = 0; k < recentCount; ++k) {
-      if (recent[k].index >= index) ++recent[k].index;
-    }
+    // Every slot, remembered or not: a slot not yet used is overwritten before it is read.
+    for (Recent& slot : recent) slot.index += slot.index >= index ? 1 : 0;
     recentCount = std::min(recentCount + 1, kRecentLines);
-    std::move_backward(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(recentCount) - 1,
-                       recent.begin() + static_cast<std::ptrdiff_t>(recentCount));
-    recent[0] = {ref, index, line.size(), LastFolded(line)};
+    recentNewest = (recentNewest + 1) % kRecentLines;
+    recent[recentNewest] = {ref, index, line.size(), LastFolded(line)};
   }
 
   // Right after the newest remembered line equal to this one (every line equal to it that came
@@ -235,10 +253,11 @@ struct SortedLines::Impl {
     const std::size_t size = newLine.size();
     const char16_t last = LastFolded(newLine);
     for (std::size_t k = 0; k < recentCount; ++k) {
-      if (recent[k].length != size || recent[k].last != last) continue;
-      const LineText text = storage.Text(recent[k].ref);
+      const Recent& line = RecentLine(k);
+      if (line.length != size || line.last != last) continue;
+      const LineText text = storage.Text(line.ref);
       std::size_t agreed = 0;
-      if (CompareFolded(fold, newLine, text, 0, agreed) == 0) return recent[k].index + 1;
+      if (CompareFolded(fold, newLine, text, 0, agreed) == 0) return line.index + 1;
     }
     return -1;
   }
@@ -315,13 +334,24 @@ struct SortedLines::Impl {
       return goesAfter;
     };
     // The block it goes in: the first whose last line sorts after it (the last block's does).
-    std::size_t low = 0, high = blocks.size() - 1;
-    while (low < high) {
-      const std::size_t mid = (low + high) / 2;
-      if (afterEdge(edges[mid].last, [&] { return blocks[mid].back().ref; })) {
-        low = mid + 1;
-      } else {
-        high = mid;
+    const std::size_t lastBlock = blocks.size() - 1;
+    auto lastOf = [&](std::size_t b) { return [this, b] { return blocks[b].back().ref; }; };
+    // The guess holds when the block before ends at or before the line and this one after it.
+    const std::size_t knownBelow = agreedBelow, knownAbove = agreedAbove;
+    std::size_t low = GuessUpperBound(lastBlock, listKey, [&](std::size_t b) { return edges[b].last; });
+    if (!((low == 0 || afterEdge(edges[low - 1].last, lastOf(low - 1))) &&
+          (low == lastBlock || !afterEdge(edges[low].last, lastOf(low))))) {
+      agreedBelow = knownBelow;
+      agreedAbove = knownAbove;
+      low = 0;
+      std::size_t high = lastBlock;
+      while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (afterEdge(edges[mid].last, lastOf(mid))) {
+          low = mid + 1;
+        } else {
+          high = mid;
+        }
       }
     }
     const Block& block = blocks[low];
@@ -331,7 +361,7 @@ struct SortedLines::Impl {
     // flood's million lines would otherwise read a line a step, each from far away in memory.
     const std::size_t from = shared[low];
     const LineKey key = KeyOfNew(newLine, from);
-    const auto at = std::partition_point(block.begin() + 1, block.end() - 1, [&](const Entry& entry) {
+    auto afterEntry = [&](const Entry& entry) {
       std::size_t agreed = 0;
       int order = CompareKeys(key, entry.key, from, agreed);
       if (order == 0) {
@@ -341,7 +371,18 @@ struct SortedLines::Impl {
       const bool goesAfter = order >= 0;
       (goesAfter ? agreedBelow : agreedAbove) = agreed;
       return goesAfter;
-    });
+    };
+    // The first line goes before it and the last after it; the guess is among the ones between.
+    const std::size_t end = block.size() - 1;
+    const std::size_t blockBelow = agreedBelow, blockAbove = agreedAbove;
+    const std::size_t guess = 1 + GuessUpperBound(end - 1, key, [&](std::size_t i) { return block[1 + i].key; });
+    if ((guess == 1 || afterEntry(block[guess - 1])) && (guess == end || !afterEntry(block[guess]))) {
+      return starts[low] + static_cast<int>(guess);
+    }
+    // Keys that do not tell the lines apart: the careful search, from what was known before.
+    agreedBelow = blockBelow;
+    agreedAbove = blockAbove;
+    const auto at = std::partition_point(block.begin() + 1, block.end() - 1, afterEntry);
     return starts[low] + static_cast<int>(at - block.begin());
   }
 

@@ -50,7 +50,9 @@ TEST(SortedLines, InsertReturnsWhereTheLineWent) {
   EXPECT_EQ(lines.Insert(u"ab"), 0);
   EXPECT_EQ(lines.Insert(u"b"), 4);
   EXPECT_EQ(lines.Insert(u"abd"), 4);
-  EXPECT_EQ(lines.Count(), 6);
+  EXPECT_EQ(lines.Insert(u"abcd"), 4);  // just before the "abd" inserted last, which moves on
+  EXPECT_EQ(lines.Insert(u"ABD"), 6);
+  EXPECT_EQ(lines.Count(), 8);
   EXPECT_EQ(lines.At(2), u"ABC");
 }
 
