@@ -47,30 +47,60 @@ PendingRowChanges::Change PendingRowChanges::TakeOldest() {
 
 namespace {
 
-// The rows from some first one on, as free or taken, counted in a Fenwick tree: finding the k-th
-// free row and taking it cost a logarithm each.
+// The rows from some first one on, as free or taken: a bit each, and the free ones of each word
+// of bits counted in a Fenwick tree. Finding the k-th free row and taking it cost a logarithm of
+// the words each, in a tree a 64th of the rows' size, which stays in the cache even when a flood
+// has inserted its rows all over a long list.
 class FreeRows {
  public:
-  explicit FreeRows(std::size_t rows) : m_tree(rows + 1) {
-    for (std::size_t i = 1; i <= rows; ++i) m_tree[i] = static_cast<int>(i & (~i + 1));  // all free
+  explicit FreeRows(std::size_t rows) : m_rows(rows), m_free((rows + 63) / 64, ~std::uint64_t{0}), m_tree(m_free.size() + 1) {
+    if (rows % 64 != 0) m_free.back() = (std::uint64_t{1} << (rows % 64)) - 1;
+    for (std::size_t i = 1; i <= m_free.size(); ++i) {
+      m_tree[i] += std::popcount(m_free[i - 1]);
+      const std::size_t parent = i + (i & (~i + 1));
+      if (parent <= m_free.size()) m_tree[parent] += m_tree[i];
+    }
     m_top = 1;
-    while (m_top * 2 <= rows) m_top *= 2;
+    while (m_top * 2 <= m_free.size()) m_top *= 2;
   }
-  // Takes the k-th free row (from 0) and returns it.
-  std::size_t TakeKth(int k) {
-    std::size_t at = 0;
+  // Takes the k-th free row (from 0).
+  void TakeKth(int k) {
+    std::size_t word = 0;
     for (std::size_t step = m_top; step > 0; step /= 2) {
-      if (at + step < m_tree.size() && m_tree[at + step] <= k) {
-        at += step;
-        k -= m_tree[at];
+      if (word + step < m_tree.size() && m_tree[word + step] <= k) {
+        word += step;
+        k -= m_tree[word];
       }
     }
-    for (std::size_t i = at + 1; i < m_tree.size(); i += i & (~i + 1)) --m_tree[i];
-    return at;
+    m_free[word] &= ~(std::uint64_t{1} << KthBit(m_free[word], k));
+    for (std::size_t i = word + 1; i < m_tree.size(); i += i & (~i + 1)) --m_tree[i];
   }
+  // The taken rows, a bit each, from the first.
+  std::uint64_t Taken(std::size_t word) const {
+    const std::uint64_t inRows = word + 1 < m_free.size() || m_rows % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (m_rows % 64)) - 1;
+    return ~m_free[word] & inRows;
+  }
+  std::size_t Words() const { return m_free.size(); }
 
  private:
-  std::vector<int> m_tree;
+  // The place of a word's k-th set bit (from 0), halving the word while k is beyond its lower half.
+  static int KthBit(std::uint64_t bits, int k) {
+    int at = 0;
+    for (int width = 32; width >= 8; width /= 2) {
+      const int low = std::popcount(bits & ((std::uint64_t{1} << width) - 1));
+      if (k >= low) {
+        k -= low;
+        bits >>= width;
+        at += width;
+      }
+    }
+    for (; k > 0; --k) bits &= bits - 1;
+    return at + std::countr_zero(bits);
+  }
+
+  std::size_t m_rows;
+  std::vector<std::uint64_t> m_free;
+  std::vector<int> m_tree;  // over the words, by their free rows
   std::size_t m_top = 0;
 };
 
@@ -93,17 +123,13 @@ std::vector<PendingRowChanges::Change> PendingRowChanges::InsertedRuns() const {
     highest = std::max(highest, m_changes[i].first + m_changes[i].count - low);
   const std::size_t span = static_cast<std::size_t>(highest) + inserted;
   FreeRows free(span);
-  // The rows taken, a bit each: read in order afterwards, they give the runs without a sort.
-  std::vector<std::uint64_t> taken((span + 63) / 64);
   for (std::size_t i = m_changes.size(); i-- > m_next;) {
     const Change& change = m_changes[i];
-    for (int n = 0; n < change.count; ++n) {
-      const std::size_t row = free.TakeKth(change.first - low);
-      taken[row / 64] |= std::uint64_t{1} << (row % 64);
-    }
+    for (int n = 0; n < change.count; ++n) free.TakeKth(change.first - low);
   }
-  for (std::size_t word = 0; word < taken.size(); ++word) {
-    for (std::uint64_t bits = taken[word]; bits != 0; bits &= bits - 1) {
+  // Read in order, the rows taken give the runs without a sort.
+  for (std::size_t word = 0; word < free.Words(); ++word) {
+    for (std::uint64_t bits = free.Taken(word); bits != 0; bits &= bits - 1) {
       const int row = low + static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
       if (!runs.empty() && runs.back().first + runs.back().count == row) {
         ++runs.back().count;

@@ -106,10 +106,12 @@ TEST(PendingRowChangesTest, CoalescedInsertsEndWithTheSameRowsAndMapRowsAlike) {
   std::mt19937 random(36);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    const int shown = static_cast<int>(random() % 20);
+    // Now and then rows over many words of bits, as a flood spreads them over a long list.
+    const bool many = round % 10 == 0;
+    const int shown = static_cast<int>(random() % (many ? 3000 : 20));
     ui::PendingRowChanges changes;
     int count = shown;
-    const int inserts = 1 + static_cast<int>(random() % 60);
+    const int inserts = 1 + static_cast<int>(random() % (many ? 700 : 60));
     for (int i = 0; i < inserts; ++i) changes.Inserted(static_cast<int>(random() % static_cast<unsigned>(count + 1))), ++count;
     const std::vector<int> expected = Told(changes, shown);
     const std::vector<int> mapped = StoreRows(changes, shown);
