@@ -56,6 +56,7 @@ unsigned char* SortedLinesChunks::Take() {
 }
 
 void SortedLinesChunks::Written(unsigned char* chunk, std::size_t used) {
+  WarmAhead(chunk, used);
   // A small list (most are) never asks: its pages are faulted in as it writes them.
   if (m_chunksTaken <= 1 && used < kChunkBytes / 2) return;
   const std::size_t ahead = m_aheadSlices * kSliceBytes;
@@ -76,6 +77,19 @@ void SortedLinesChunks::Written(unsigned char* chunk, std::size_t used) {
     m_lateAt = slice;
   }
   TopUp(used + m_aheadSlices * kSliceBytes);
+}
+
+void SortedLinesChunks::WarmAhead(unsigned char* chunk, std::size_t used) {
+  if (chunk != m_warmChunk) {
+    m_warmChunk = chunk;
+    m_warmedTo = used;
+  }
+  constexpr std::size_t kLine = 64;
+  const std::size_t to = std::min(used + kWarmAheadBytes, kChunkBytes);
+  for (std::size_t at = (std::max(m_warmedTo, used) + kLine - 1) & ~(kLine - 1); at < to; at += kLine) {
+    __builtin_prefetch(chunk + at, 1);
+  }
+  m_warmedTo = std::max(m_warmedTo, to);
 }
 
 void SortedLinesChunks::TopUp(std::size_t wanted) {

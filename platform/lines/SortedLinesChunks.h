@@ -53,6 +53,9 @@ class SortedLinesChunks {
     std::future<void> finished;
   };
 
+  // The next few cache lines the store will write are asked for now: a fresh page is in no cache,
+  // and a write that has to fetch its line first holds up every write after it.
+  void WarmAhead(unsigned char* chunk, std::size_t used);
   unsigned char* MapAhead();
   void TopUp(std::size_t wanted);  // wanted: bytes from the open chunk's start
   void Reap();
@@ -67,5 +70,8 @@ class SortedLinesChunks {
   std::size_t m_chunksTaken = 0;
   unsigned char* m_mapped = nullptr;  // the rest of the last mapping, not yet cut into chunks
   std::size_t m_mappedChunks = 0;
+  static constexpr std::size_t kWarmAheadBytes = 2048;
+  const unsigned char* m_warmChunk = nullptr;
+  std::size_t m_warmedTo = 0;  // in m_warmChunk
   SortedLinesHelpers m_threads{kMaxAheadSlices};
 };
