@@ -9,7 +9,10 @@
 #include "shared/receiving/SplitFramers.h"
 
 namespace {
-constexpr int kReceiveBytes = 64 * 1024;
+// As much as a flood brings between two looks on a fast machine: each read costs the kernel about
+// as much again in acknowledging it, so a flood is cheaper in fewer, larger reads. On the stack,
+// for a read is over before the next one (a box a row opens may start another).
+constexpr int kReceiveBytes = 256 * 1024;
 }  // namespace
 
 ReceivePath::ReceivePath(CAsyncSocket& socket, ConnectionCounts& counts, Owner& owner, std::size_t rowBytes)
