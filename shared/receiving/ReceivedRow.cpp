@@ -1,7 +1,11 @@
 // A read as text or as a hex row.
 #include "shared/receiving/ReceivedRow.h"
 
-#include <cstring>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text/CodePage.h"
 #include "platform/ui/lists/ReceivedList.h"
@@ -9,10 +13,30 @@
 
 namespace {
 
-bool AllAscii(std::string_view bytes) {
-  unsigned char any = 0;
-  for (const char byte : bytes) any |= static_cast<unsigned char>(byte);
-  return (any & 0x80) == 0;
+// The read's text, which ends at its first zero byte as the conversion has it, when every byte of
+// it is ASCII; none otherwise. One pass, sixteen bytes a step: a flood brings a megabyte a
+// millisecond of it.
+std::optional<std::string_view> AsciiText(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if ((zeros | high) == 0) continue;
+    // Whichever comes first decides: a zero ends the text, a byte above 0x7F makes it not ASCII.
+    const unsigned firstZero = zeros == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(zeros));
+    const unsigned firstHigh = high == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(high));
+    if (firstHigh < firstZero) return std::nullopt;
+    return bytes.substr(0, i + firstZero);
+  }
+#endif
+  for (; i < bytes.size(); ++i) {
+    if (data[i] == 0) return bytes.substr(0, i);
+    if (data[i] & 0x80) return std::nullopt;
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -23,11 +47,9 @@ void AddReceivedBytes(CString& line, std::string_view bytes, ReceivedRowMarks& m
     marks.bytes = bytes;
     return;
   }
-  // The text ends at the first zero byte, as the conversion has it.
-  const void* zero = std::memchr(bytes.data(), 0, bytes.size());
-  const std::string_view text = zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())) : bytes;
-  if (!text.empty() && AllAscii(text) && KeepsAsciiAsItIs(CP_THREAD_ACP)) {
-    marks.bytes = text;
+  const std::optional<std::string_view> text = AsciiText(bytes);
+  if (text && !text->empty() && KeepsAsciiAsItIs(CP_THREAD_ACP)) {
+    marks.bytes = *text;
     return;
   }
   AppendReceivedText(line, bytes.data(), bytes.size());
