@@ -66,9 +66,10 @@ bool ReceivePath::Feed(std::string_view bytes) {
   const CAsyncSocket::CloseWatch watch(m_socket);
   // One prefix for all the messages of a read: a line protocol brings hundreds in one.
   const CString prefix = m_owner.RowPrefix();
+  const ReceivedRowForm form = CurrentReceivedRowForm();
   m_feeding = true;
   // Messages whole within this read carry the stamp of now, the time the row is listed.
-  const bool whole = m_framer->Feed(bytes, [&](std::string_view message) { return ListMessage(message, nullptr, prefix); });
+  const bool whole = m_framer->Feed(bytes, [&](std::string_view message) { return ListMessage(message, nullptr, prefix, form); });
   if (!*alive) return false;
   m_feeding = false;
   if (whole && !watch.Closed() && !m_endedWhileFeeding) return true;
@@ -88,12 +89,14 @@ void ReceivePath::ReceiveByRead(const char* bytes, int received) {
   }
   const CAsyncSocket::CloseWatch watch(m_socket);
   const CString prefix = m_owner.RowPrefix();
+  const ReceivedRowForm form = CurrentReceivedRowForm();
   ForEachReceivedPiece(bytes, received, rowBytes, [&](const char* piece, std::size_t size) {
-    return ListMessage(std::string_view(piece, size), nullptr, prefix) && !watch.Closed();
+    return ListMessage(std::string_view(piece, size), nullptr, prefix, form) && !watch.Closed();
   });
 }
 
-bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt, const CString& prefix) {
+bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt, const CString& prefix,
+                              const ReceivedRowForm& form) {
   const CAsyncSocket::CloseWatch watch(m_socket);
   if (m_framer) ++m_counts.messages;
   // Each message passes here, and only here, before its row is made.
@@ -103,7 +106,7 @@ bool ReceivePath::ListMessage(std::string_view message, const __timeb64* readAt,
   }
   CString row(prefix);
   ReceivedRowMarks marks;
-  AddReceivedBytes(row, message, marks);
+  AddReceivedBytes(row, message, form, marks);
   marks.readAt = readAt;
   m_owner.ListRow(row, marks);
   return !watch.Closed();
@@ -128,7 +131,7 @@ void ReceivePath::ListPaused() {
   const std::string unfinished = m_framer->TakeUnfinished();
   // Listed after its read: its row carries the time its last byte came.
   const __timeb64 readAt = m_lastReadAt;
-  ListMessage(unfinished, &readAt, m_owner.RowPrefix());
+  ListMessage(unfinished, &readAt, m_owner.RowPrefix(), CurrentReceivedRowForm());
 }
 
 void ReceivePath::SplitChanged() {
@@ -149,7 +152,7 @@ void ReceivePath::FollowSplit(const SplitChoice& split) {
   const __timeb64 readAt = m_lastReadAt;
   // A message of the split it was framed by, counted as one even when By Read follows.
   if (!m_framer) ++m_counts.messages;
-  ListMessage(unfinished, &readAt, m_owner.RowPrefix());
+  ListMessage(unfinished, &readAt, m_owner.RowPrefix(), CurrentReceivedRowForm());
 }
 
 void ReceivePath::SayImpossibleLength() {

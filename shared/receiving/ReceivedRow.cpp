@@ -41,14 +41,18 @@ std::optional<std::string_view> AsciiText(std::string_view bytes) {
 
 }  // namespace
 
-void AddReceivedBytes(CString& line, std::string_view bytes, ReceivedRowMarks& marks) {
-  if (CurrentReceiveSettings().showAsHex) {
+ReceivedRowForm CurrentReceivedRowForm() {
+  return ReceivedRowForm{CurrentReceiveSettings().showAsHex, KeepsAsciiAsItIs(CP_THREAD_ACP)};
+}
+
+void AddReceivedBytes(CString& line, std::string_view bytes, const ReceivedRowForm& form, ReceivedRowMarks& marks) {
+  if (form.hex) {
     marks.hexFrom = line.GetLength();
     marks.bytes = bytes;
     return;
   }
   const std::optional<std::string_view> text = AsciiText(bytes);
-  if (text && !text->empty() && KeepsAsciiAsItIs(CP_THREAD_ACP)) {
+  if (text && !text->empty() && form.asciiAsItIs) {
     marks.bytes = *text;
     return;
   }

@@ -19,6 +19,13 @@ struct ReceivedRowMarks {
   bool Plain() const { return hexFrom < 0 && readAt == nullptr && bytes.empty(); }
 };
 
-// The read's bytes added to its row as Receive Message shows reads at the moment: appended to
-// line as text, or carried in marks as hex pairs or as characters that need no conversion.
-void AddReceivedBytes(CString& line, std::string_view bytes, ReceivedRowMarks& marks);
+// How rows are made at the moment, looked up once a read: a flood's read makes hundreds of rows.
+struct ReceivedRowForm {
+  bool hex = false;          // Show as Hex
+  bool asciiAsItIs = false;  // the code page reads ASCII as ASCII: such text needs no conversion
+};
+ReceivedRowForm CurrentReceivedRowForm();
+
+// The read's bytes added to its row in that form: appended to line as text, or carried in marks
+// as hex pairs or as characters that need no conversion.
+void AddReceivedBytes(CString& line, std::string_view bytes, const ReceivedRowForm& form, ReceivedRowMarks& marks);

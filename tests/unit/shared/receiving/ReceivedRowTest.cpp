@@ -15,7 +15,7 @@ struct Row {
 
 Row RowOf(const std::string& bytes) {
   Row row{CString(u"Server message: "), {}};
-  AddReceivedBytes(row.line, bytes, row.marks);
+  AddReceivedBytes(row.line, bytes, CurrentReceivedRowForm(), row.marks);
   return row;
 }
 
