@@ -56,7 +56,7 @@ class FreeRows {
   explicit FreeRows(std::size_t rows) : m_rows(rows), m_free((rows + 63) / 64, ~std::uint64_t{0}), m_tree(m_free.size() + 1) {
     if (rows % 64 != 0) m_free.back() = (std::uint64_t{1} << (rows % 64)) - 1;
     for (std::size_t i = 1; i <= m_free.size(); ++i) {
-      m_tree[i] += std::popcount(m_free[i - 1]);
+      m_tree[i] += Ones(m_free[i - 1]);
       const std::size_t parent = i + (i & (~i + 1));
       if (parent <= m_free.size()) m_tree[parent] += m_tree[i];
     }
@@ -65,12 +65,16 @@ class FreeRows {
   }
   // Takes the k-th free row (from 0).
   void TakeKth(int k) {
+    // Without a branch on the counts: a flood's rows go anywhere, and such a branch would be
+    // mispredicted every other step.
     std::size_t word = 0;
     for (std::size_t step = m_top; step > 0; step /= 2) {
-      if (word + step < m_tree.size() && m_tree[word + step] <= k) {
-        word += step;
-        k -= m_tree[word];
-      }
+      const std::size_t next = word + step;
+      if (next >= m_tree.size()) continue;
+      const int count = m_tree[next];
+      const bool beyond = count <= k;
+      word = beyond ? next : word;
+      k -= beyond ? count : 0;
     }
     m_free[word] &= ~(std::uint64_t{1} << KthBit(m_free[word], k));
     for (std::size_t i = word + 1; i < m_tree.size(); i += i & (~i + 1)) --m_tree[i];
@@ -83,11 +87,19 @@ class FreeRows {
   std::size_t Words() const { return m_free.size(); }
 
  private:
+  // Counted without a call: std::popcount is one, to a routine of the run-time library, on a
+  // processor not assumed to count bits itself.
+  static int Ones(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+  }
   // The place of a word's k-th set bit (from 0), halving the word while k is beyond its lower half.
   static int KthBit(std::uint64_t bits, int k) {
     int at = 0;
     for (int width = 32; width >= 8; width /= 2) {
-      const int low = std::popcount(bits & ((std::uint64_t{1} << width) - 1));
+      const int low = Ones(bits & ((std::uint64_t{1} << width) - 1));
       if (k >= low) {
         k -= low;
         bits >>= width;
