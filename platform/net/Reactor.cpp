@@ -14,7 +14,9 @@
 namespace net {
 namespace {
 
-constexpr int kRoundsPerWake = 64;
+// Notifications one socket gets in a row before the others' turn: a flood's reader takes 256 KiB
+// a notification, so this is 4 MiB, a few milliseconds of listing, between two looks at the rest.
+constexpr int kRoundsPerWake = 16;
 // Ready sockets taken from the set per wake-up of the loop: what is left waits for the next turn,
 // so painting, clicks and timers run between batches.
 constexpr int kReadyPerWake = 256;
