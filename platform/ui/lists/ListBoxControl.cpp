@@ -442,7 +442,12 @@ void ListBoxControl::ScheduleSync(bool rowsChanged) {
   m_rowsDirty = m_rowsDirty || rowsChanged;
   m_rowsSinceTick = m_rowsSinceTick || rowsChanged;
   if (rowsChanged) ++m_rowsSinceSync;
-  if (!m_syncTimer.isActive()) m_syncTimer.start(kSyncIntervalMs);
+  if (m_syncTimer.isActive()) return;
+  // The first lines after a rest show at once, and the view then holds a flood's first few
+  // thousand rows rather than its first tens of thousands: every row it holds may part the lines
+  // that come next into one more run to be told of. Lines that follow closely wait the interval.
+  const bool rested = !m_sinceSync.isValid() || m_sinceSync.elapsed() >= m_syncDueMs;
+  m_syncTimer.start(rested ? kQuietMs : kSyncIntervalMs);
 }
 
 void ListBoxControl::OnSyncTick() {
