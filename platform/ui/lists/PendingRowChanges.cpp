@@ -72,9 +72,11 @@ class FreeRows {
       const std::size_t next = word + step;
       if (next >= m_tree.size()) continue;
       const int count = m_tree[next];
-      const bool beyond = count <= k;
-      word = beyond ? next : word;
-      k -= beyond ? count : 0;
+      // All ones when the k-th free row lies beyond these words; a mask, as the compiler
+      // would branch on a plain condition here.
+      const std::size_t beyond = std::size_t{0} - static_cast<std::size_t>(count <= k);
+      word += step & beyond;
+      k -= count & static_cast<int>(beyond);
     }
     m_free[word] &= ~(std::uint64_t{1} << KthBit(m_free[word], k));
     for (std::size_t i = word + 1; i < m_tree.size(); i += i & (~i + 1)) --m_tree[i];
