@@ -193,6 +193,15 @@ std::size_t TerminatedLength(const char16_t* text) {
   return std::char_traits<char16_t>::length(text);
 }
 
+// Room for one more element, made before anything changes (so that the insert cannot throw), and
+// grown by half rather than by one: reserve() takes exactly what it is asked for, and a flood
+// splits a block every few hundred lines.
+template <typename Vector>
+void RoomForOneMore(Vector& vector) {
+  if (vector.size() < vector.capacity()) return;
+  vector.reserve(vector.size() + vector.size() / 2 + 1);
+}
+
 struct SortedLines::Impl {
   const CaseFold& fold = TheCaseFold();
   SortedLinesStorage storage;
@@ -269,6 +278,13 @@ struct SortedLines::Impl {
     FoldUnits(fold, text.data(), text.size(), prefix.data());
   }
 
+  // A line's block and its place in that block, as a search found them.
+  struct Slot {
+    static constexpr std::size_t kUnknown = ~std::size_t{0};
+    std::size_t block = kUnknown;
+    std::size_t at = 0;
+  };
+
   // The block and the position in it of a line index (count gives the end of the last block).
   std::pair<std::size_t, std::size_t> Locate(int index) const {
     const auto after = std::upper_bound(starts.begin(), starts.end(), index);
@@ -303,7 +319,9 @@ struct SortedLines::Impl {
   // of those do, so each comparison starts there: lines of a flood share long prefixes, and they
   // are not read again at every step of the search.
   // withLast gets how many characters the line agrees on with the list's last line.
-  int UpperBound(const NewLine& newLine, std::size_t& withLast) const {
+  // slot gets the block and the place in it, where the search found them.
+  int UpperBound(const NewLine& newLine, std::size_t& withLast, Slot& slot) const {
+    slot = Slot{};
     if (count == 0) return 0;
     std::size_t agreedBelow = 0, agreedAbove = 0;  // with the nearest lines known before and after
     auto after = [&](LineRef ref) {  // whether the new line goes after this one
@@ -316,11 +334,17 @@ struct SortedLines::Impl {
     // Lines mostly arrive in order, so the end is worth a look first.
     const bool last = after(blocks.back().back().ref);
     withLast = last ? agreedBelow : agreedAbove;
-    if (last) return count;
+    if (last) {
+      slot = {blocks.size() - 1, blocks.back().size()};
+      return count;
+    }
     if (const int afterEqual = AfterEqualRecent(newLine); afterEqual >= 0) return afterEqual;
     // A line that parts from the last one within what all lines share sorts before them all; one
     // that does not shares it too, and the keys after it order it among them.
-    if (agreedAbove < listShared) return 0;
+    if (agreedAbove < listShared) {
+      slot = {0, 0};
+      return 0;
+    }
     const LineKey listKey = KeyOfNew(newLine, listShared);
     // The line's reference is looked up only on a tie: the block's entries are elsewhere in memory.
     auto afterEdge = [&](LineKey key, auto refOf) {
@@ -355,7 +379,10 @@ struct SortedLines::Impl {
       }
     }
     const Block& block = blocks[low];
-    if (!afterEdge(edges[low].first, [&] { return block.front().ref; })) return starts[low];
+    if (!afterEdge(edges[low].first, [&] { return block.front().ref; })) {
+      slot = {low, 0};
+      return starts[low];
+    }
     // Between the block's first line and its last, the line shares what all its lines share, so
     // the keys after that tell it from most of them without reading a line: a search through a
     // flood's million lines would otherwise read a line a step, each from far away in memory.
@@ -377,12 +404,14 @@ struct SortedLines::Impl {
     const std::size_t blockBelow = agreedBelow, blockAbove = agreedAbove;
     const std::size_t guess = 1 + GuessUpperBound(end - 1, key, [&](std::size_t i) { return block[1 + i].key; });
     if ((guess == 1 || afterEntry(block[guess - 1])) && (guess == end || !afterEntry(block[guess]))) {
+      slot = {low, guess};
       return starts[low] + static_cast<int>(guess);
     }
     // Keys that do not tell the lines apart: the careful search, from what was known before.
     agreedBelow = blockBelow;
     agreedAbove = blockAbove;
     const auto at = std::partition_point(block.begin() + 1, block.end() - 1, afterEntry);
+    slot = {low, static_cast<std::size_t>(at - block.begin())};
     return starts[low] + static_cast<int>(at - block.begin());
   }
 
@@ -395,13 +424,14 @@ struct SortedLines::Impl {
   int InsertLine(const NewLine& line, std::size_t hexFrom) {
     if (line.size() > static_cast<std::size_t>(INT_MAX) || count == INT_MAX) return -1;
     std::size_t withLast = 0;
-    const int index = UpperBound(line, withLast);
+    Slot slot;
+    const int index = UpperBound(line, withLast, slot);
     std::optional<LineRef> ref;
     if (!line.hex.empty()) ref = storage.StoreHex(line.narrow, hexFrom, line.hex);
     if (!ref) ref = line.narrow.empty() ? storage.StoreWide(line.units) : storage.StoreNarrow(line.narrow);
     if (!ref) return -1;
     try {
-      Place(index, *ref, line, withLast);
+      Place(index, *ref, line, withLast, slot);
       RememberInserted(*ref, index, line);
     } catch (const std::bad_alloc&) {
       storage.Release(*ref);
@@ -439,8 +469,9 @@ struct SortedLines::Impl {
   }
 
   // Throws std::bad_alloc with the order unchanged. newLine is the line ref holds; withLast, how
-  // many characters it agrees on with the list's last line (unused for an empty list).
-  void Place(int index, LineRef ref, const NewLine& newLine, std::size_t withLast) {
+  // many characters it agrees on with the list's last line (unused for an empty list); slot, where
+  // the index is when the search found it.
+  void Place(int index, LineRef ref, const NewLine& newLine, std::size_t withLast, Slot slot) {
     if (blocks.empty()) {
       starts.reserve(1);
       shared.reserve(1);
@@ -459,12 +490,12 @@ struct SortedLines::Impl {
       CompareFolded(fold, newLine, storage.Text(blocks.front().front().ref), 0, agreed);
       ListShares(agreed);
     }
-    auto [b, k] = Locate(index);
+    auto [b, k] = slot.block == Slot::kUnknown ? Locate(index) : std::pair{slot.block, slot.at};
     if (blocks[b].size() >= kBlockEntries) {
-      blocks.reserve(blocks.size() + 1);
-      starts.reserve(starts.size() + 1);
-      shared.reserve(shared.size() + 1);
-      edges.reserve(edges.size() + 1);
+      RoomForOneMore(blocks);
+      RoomForOneMore(starts);
+      RoomForOneMore(shared);
+      RoomForOneMore(edges);
       Block tail;
       tail.reserve(kBlockEntries);
       // Appending opens a new block; inserting near the end of the last block splits there, so
