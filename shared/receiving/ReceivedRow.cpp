@@ -14,15 +14,26 @@
 namespace {
 
 // The read's text, which ends at its first zero byte as the conversion has it, when every byte of
-// it is ASCII; none otherwise. One pass, sixteen bytes a step: a flood brings a megabyte a
+// it is ASCII; none otherwise. One pass, many bytes a step: a flood brings a megabyte a
 // millisecond of it.
 std::optional<std::string_view> AsciiText(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t i = 0;
 #if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // A byte that is zero or above 0x7F has its top bit set here, its own or the comparison's.
+  auto marked = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return _mm_or_si128(block, _mm_cmpeq_epi8(block, zero));
+  };
+  // Sixty-four bytes a step while nothing stands out; the step below finds what did.
+  for (; i + 64 <= bytes.size(); i += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(marked(i), marked(i + 16)), _mm_or_si128(marked(i + 32), marked(i + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
   for (; i + 16 <= bytes.size(); i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)));
     const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
     if ((zeros | high) == 0) continue;
     // Whichever comes first decides: a zero ends the text, a byte above 0x7F makes it not ASCII.
