@@ -69,7 +69,8 @@ bool ReceivePath::Feed(std::string_view bytes) {
   const ReceivedRowForm form = CurrentReceivedRowForm();
   m_feeding = true;
   // Messages whole within this read carry the stamp of now, the time the row is listed.
-  const bool whole = m_framer->Feed(bytes, [&](std::string_view message) { return ListMessage(message, nullptr, prefix, form); });
+  const bool whole =
+      m_framer->Feed(bytes, [&](std::string_view message) { return ListMessage(message, nullptr, prefix, form); });
   if (!*alive) return false;
   m_feeding = false;
   if (whole && !watch.Closed() && !m_endedWhileFeeding) return true;

@@ -67,7 +67,8 @@ class ReceivePath {
   // ended or this path is gone meanwhile.
   bool Feed(std::string_view bytes);
   // False when listing the message closed the socket.
-  bool ListMessage(std::string_view message, const __timeb64* readAt, const CString& prefix, const ReceivedRowForm& form);
+  bool ListMessage(std::string_view message, const __timeb64* readAt, const CString& prefix,
+                   const ReceivedRowForm& form);
   void SayImpossibleLength();
   // The unfinished message as it stands: the peer paused.
   void ListPaused();

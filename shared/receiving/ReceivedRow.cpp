@@ -28,7 +28,8 @@ std::optional<std::string_view> AsciiText(std::string_view bytes) {
   };
   // Sixty-four bytes a step while nothing stands out; the step below finds what did.
   for (; i + 64 <= bytes.size(); i += 64) {
-    const __m128i any = _mm_or_si128(_mm_or_si128(marked(i), marked(i + 16)), _mm_or_si128(marked(i + 32), marked(i + 48)));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(marked(i), marked(i + 16)), _mm_or_si128(marked(i + 32), marked(i + 48)));
     if (_mm_movemask_epi8(any) != 0) break;
   }
   for (; i + 16 <= bytes.size(); i += 16) {

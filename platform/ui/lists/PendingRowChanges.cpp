@@ -53,8 +53,9 @@ namespace {
 // has inserted its rows all over a long list.
 class FreeRows {
  public:
-  explicit FreeRows(std::size_t rows) : m_rows(rows), m_free((rows + 63) / 64, ~std::uint64_t{0}), m_tree(m_free.size() + 1) {
-    if (rows % 64 != 0) m_free.back() = (std::uint64_t{1} << (rows % 64)) - 1;
+  explicit FreeRows(std::size_t rows)
+      : m_rows(rows), m_free((rows + 63) / 64, ~std::uint64_t{0}), m_tree(m_free.size() + 1) {
+    m_free.back() &= InRows(m_free.size() - 1);
     for (std::size_t i = 1; i <= m_free.size(); ++i) {
       m_tree[i] += Ones(m_free[i - 1]);
       const std::size_t parent = i + (i & (~i + 1));
@@ -82,13 +83,15 @@ class FreeRows {
     for (std::size_t i = word + 1; i < m_tree.size(); i += i & (~i + 1)) --m_tree[i];
   }
   // The taken rows, a bit each, from the first.
-  std::uint64_t Taken(std::size_t word) const {
-    const std::uint64_t inRows = word + 1 < m_free.size() || m_rows % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (m_rows % 64)) - 1;
-    return ~m_free[word] & inRows;
-  }
+  std::uint64_t Taken(std::size_t word) const { return ~m_free[word] & InRows(word); }
   std::size_t Words() const { return m_free.size(); }
 
  private:
+  // The bits of a word that stand for rows: all but the last word's are.
+  std::uint64_t InRows(std::size_t word) const {
+    const std::size_t rowsFromHere = m_rows - 64 * word;
+    return rowsFromHere >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << rowsFromHere) - 1;
+  }
   // Counted without a call: std::popcount is one, to a routine of the run-time library, on a
   // processor not assumed to count bits itself.
   static int Ones(std::uint64_t bits) {
