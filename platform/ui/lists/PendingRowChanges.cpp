@@ -11,7 +11,7 @@ void PendingRowChanges::Inserted(int row) {
   // going to one place stays one change.
   if (!Empty()) {
     Change& last = m_changes.back();
-    if (last.inserted && row >= last.first && row <= last.first + last.count) {
+    if (last.inserted && row >= last.first && row <= last.first + last.count && last.count < kMostRows) {
       ++last.count;
       return;
     }
@@ -23,7 +23,7 @@ void PendingRowChanges::Inserted(int row) {
 void PendingRowChanges::Removed(int row) {
   if (!Empty()) {
     Change& last = m_changes.back();
-    if (!last.inserted && (row == last.first || row + 1 == last.first)) {
+    if (!last.inserted && (row == last.first || row + 1 == last.first) && last.count < kMostRows) {
       last.first = row;
       ++last.count;
       return;
@@ -148,7 +148,7 @@ std::vector<PendingRowChanges::Change> PendingRowChanges::InsertedRuns() const {
   for (std::size_t word = 0; word < free.Words(); ++word) {
     for (std::uint64_t bits = free.Taken(word); bits != 0; bits &= bits - 1) {
       const int row = low + static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-      if (!runs.empty() && runs.back().first + runs.back().count == row) {
+      if (!runs.empty() && runs.back().first + runs.back().count == row && runs.back().count < kMostRows) {
         ++runs.back().count;
       } else {
         runs.push_back({row, 1, true});

@@ -10,11 +10,14 @@ namespace ui {
 
 class PendingRowChanges {
  public:
+  // Eight bytes: a flood whose lines go anywhere keeps one for each line between two catch-ups.
   struct Change {
-    int first;  // row index in the store as it was just before this change
-    int count;
-    bool inserted;  // otherwise removed
+    int first;          // row index in the store as it was just before this change
+    int count : 31;     // up to kMostRows
+    bool inserted : 1;  // otherwise removed
   };
+  static_assert(sizeof(Change) == 8);
+  static constexpr int kMostRows = (1 << 30) - 1;  // a change's count; more rows make more changes
 
   void Inserted(int row);
   void Removed(int row);
