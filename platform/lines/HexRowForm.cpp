@@ -111,3 +111,20 @@ void AppendHexRow(std::u16string& line, std::string_view bytes) {
   line.resize(at + 4 * bytes.size() + 1);
   WriteHexRow(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), line.data() + at);
 }
+
+std::u16string BytesRowCharacters(std::u16string_view text, std::string_view bytes, bool hex) {
+  std::u16string line;
+  line.reserve(BytesRowLength(text.size(), bytes.size(), hex));
+  line.assign(text);
+  if (hex) {
+    AppendHexRow(line, bytes);
+  } else {
+    for (const char byte : bytes) line += static_cast<char16_t>(static_cast<unsigned char>(byte));
+  }
+  return line;
+}
+
+std::size_t BytesRowLength(std::size_t textLength, std::size_t byteCount, bool hex) {
+  if (!hex) return textLength + byteCount;
+  return textLength + (byteCount == 0 ? 0 : 4 * byteCount + 1);
+}

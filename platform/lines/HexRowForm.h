@@ -20,3 +20,8 @@ void WriteHexRow(const unsigned char* bytes, std::size_t n, char16_t* out);
 void WriteHexRow(const unsigned char* bytes, std::size_t n, char* out);
 // The row that shows the bytes, appended to line.
 void AppendHexRow(std::u16string& line, std::string_view bytes);
+
+// A row that is text, then bytes: each byte as itself (they are ASCII), or the hex row that shows
+// them (nothing for no bytes). Its characters, and how many there are.
+std::u16string BytesRowCharacters(std::u16string_view text, std::string_view bytes, bool hex);
+std::size_t BytesRowLength(std::size_t textLength, std::size_t byteCount, bool hex);

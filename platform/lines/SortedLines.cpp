@@ -646,13 +646,7 @@ int SortedLines::InsertBytes(std::u16string_view text, std::string_view bytes, b
   Impl& d = *m_impl;
   try {
     if (!d.NarrowKey(text)) {
-      std::u16string line(text);
-      if (hex) {
-        AppendHexRow(line, bytes);
-      } else {
-        for (const char byte : bytes) line += static_cast<char16_t>(static_cast<unsigned char>(byte));
-      }
-      return Insert(line, hex ? static_cast<int>(text.size()) : -1);
+      return Insert(BytesRowCharacters(text, bytes, hex), hex ? static_cast<int>(text.size()) : -1);
     }
     NewLine newLine{{}, {}, {}};
     if (hex && !bytes.empty()) {

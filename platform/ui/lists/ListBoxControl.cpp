@@ -222,16 +222,7 @@ LRESULT ListBoxControl::AddBytes(const ListBytesRow& row, bool hex) {
   const std::string_view bytes(row.bytes ? row.bytes : "", row.bytes ? row.size : 0);
   const int hexFrom = hex ? static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)) : ListHexRows::kNone;
   // The line as characters, only for a line kept aside.
-  auto whole = [&] {
-    std::u16string line(text);
-    if (hex) {
-      AppendHexRow(line, bytes);
-    } else {
-      line.resize(text.size() + bytes.size());
-      for (std::size_t i = 0; i < bytes.size(); ++i) line[text.size() + i] = static_cast<unsigned char>(bytes[i]);
-    }
-    return line;
-  };
+  auto whole = [&] { return BytesRowCharacters(text, bytes, hex); };
   auto insert = [&] {
     int index = -1;
     try {
@@ -239,8 +230,7 @@ LRESULT ListBoxControl::AddBytes(const ListBytesRow& row, bool hex) {
     } catch (const std::bad_alloc&) {
       index = -1;
     }
-    const std::size_t length = text.size() + (hex ? (bytes.empty() ? 0 : 4 * bytes.size() + 1) : bytes.size());
-    return Listed(index, length, hexFrom);
+    return Listed(index, BytesRowLength(text.size(), bytes.size(), hex), hexFrom);
   };
   if (!m_messages) return insert();
   if (LogFile* log = LogFile::Current()) log->AppendRow(text, bytes, hex, Dialog());
